@@ -1,0 +1,101 @@
+// The per-pixel kernel, written once for every pixel type.
+#include "tile_kernel.h"
+
+#include <cstdint>
+
+#include "pixel_blend.h"
+#include "tile_render_info.h"
+#include "tile_sample.h"
+
+namespace {
+
+// Positions wrap modulo 2^32 instead of overflowing: only a mirror position beyond the far
+// edge of the plane can wrap, and the mapping keeps any position inside the tile.
+A_long wrappingAdd(A_long a, A_long b) {
+    return static_cast<A_long>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// A blend band along one axis of the tile: the offset from the position to its mirror
+// sample across the nearest seam, and the linear weight of that sample.
+struct BandSample {
+    bool inBand;
+    A_long offset;
+    double weight;
+};
+
+// Local column u (or row) in a tile of `size`. The near band pairs u with the pixel u + 1
+// places before the seam, at weight 1 for u = 0. The far band counts d = size - u from 1, so
+// the last pixel pairs with the next tile's pixel 1, at weight 1 - 1/width; it holds one
+// pixel fewer than the near band. Outside both bands the weight is 0 and nothing is fetched.
+BandSample bandSample(A_long local, A_long size, double width, double invWidth) {
+    const double position = static_cast<double>(local);
+    if (position < width) {
+        const std::uint32_t u = static_cast<std::uint32_t>(local);
+        return {true, static_cast<A_long>(0u - 2u * u - 1u), 1.0 - position * invWidth};
+    }
+    if (position > static_cast<double>(size) - width) {
+        const A_long distance = size - local;  // 1..size, since 0 <= local < size
+        return {true, static_cast<A_long>(2u * static_cast<std::uint32_t>(distance)),
+                1.0 - static_cast<double>(distance) * invWidth};
+    }
+    return {false, 0, 0.0};
+}
+
+template <typename Pixel>
+PF_Err tileKernel(void* refcon, A_long x, A_long y, Pixel* out) {
+    const auto& info = *static_cast<const TileRenderInfo*>(refcon);
+    const A_long planeX = wrappingAdd(x, info.offsetX);
+    const A_long planeY = wrappingAdd(y, info.offsetY);
+
+    TilePoint local;
+    const Pixel plain = sampleTile<Pixel>(info, planeX, planeY, local);
+    *out = plain;
+    if (info.blendEnabled == 0) return PF_Err_NONE;
+
+    const BandSample across = bandSample(local.x, info.tileWidth, info.blendWidthX,
+                                         info.invBlendWidthX);
+    const BandSample down = bandSample(local.y, info.tileHeight, info.blendWidthY,
+                                       info.invBlendWidthY);
+    if (across.weight == 0.0 && down.weight == 0.0) return PF_Err_NONE;
+
+    // Mirror samples are wherever the tiling puts them, usually in the neighbouring tile in
+    // its own orientation; their local positions are not needed.
+    TilePoint scratch;
+    const Pixel zero{};
+    const Pixel horizontal =
+        across.inBand ? sampleTile<Pixel>(info, wrappingAdd(planeX, across.offset),
+                                                planeY, scratch)
+                           : zero;
+    const Pixel vertical =
+        down.inBand ? sampleTile<Pixel>(info, planeX, wrappingAdd(planeY, down.offset),
+                                              scratch)
+                         : zero;
+
+    const double sH = smoothBlendWeight(across.weight);
+    const double sV = smoothBlendWeight(down.weight);
+    double sHV = sV * sH;
+    Pixel corner = zero;
+    if (sHV > 0.0) {
+        corner = sampleTile<Pixel>(info, wrappingAdd(planeX, across.offset),
+                                   wrappingAdd(planeY, down.offset), scratch);
+    } else {
+        sHV = 0.0;
+    }
+    *out = blendPixel(plain, horizontal, vertical, corner, sH, sV, sHV);
+    return PF_Err_NONE;
+}
+
+}  // namespace
+
+PF_Err tileKernel8(void* refcon, A_long x, A_long y, PF_Pixel* /*in*/, PF_Pixel* out) {
+    return tileKernel(refcon, x, y, out);
+}
+
+PF_Err tileKernel16(void* refcon, A_long x, A_long y, PF_Pixel16* /*in*/, PF_Pixel16* out) {
+    return tileKernel(refcon, x, y, out);
+}
+
+PF_Err tileKernelFloat(void* refcon, A_long x, A_long y, PF_PixelFloat* /*in*/,
+                       PF_PixelFloat* out) {
+    return tileKernel(refcon, x, y, out);
+}

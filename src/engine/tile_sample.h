@@ -1,0 +1,24 @@
+// One input pixel as the tiling shows it at a position of the tiling plane.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "tile_coordinate.h"
+#include "tile_render_info.h"
+
+// Also reports the position's local (u, v) within its tile. No bounds check: the mapping
+// keeps (sx, sy) inside the tile, and the tile inside the input. The byte offset is 64-bit
+// so that no row times rowbytes wraps.
+template <typename Pixel>
+inline Pixel sampleTile(const TileRenderInfo& info, A_long x, A_long y, TilePoint& local) {
+    TilePoint source{x, y};
+    mapTileCoordinate(info.mode, source, local, info.tileWidth, info.tileHeight);
+    const std::int64_t offset =
+        std::int64_t{source.y} * std::int64_t{info.input->rowbytes} +
+        std::int64_t{source.x} * static_cast<std::int64_t>(sizeof(Pixel));
+    const auto* base = reinterpret_cast<const unsigned char*>(info.input->data);
+    Pixel pixel;
+    std::memcpy(&pixel, base + offset, sizeof pixel);  // rowbytes need not keep alignment
+    return pixel;
+}
