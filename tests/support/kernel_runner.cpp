@@ -1,0 +1,53 @@
+#include "kernel_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "tile_kernel.h"
+
+namespace {
+
+PF_Err callKernel(void* refcon, A_long x, A_long y, PF_Pixel* pixel) {
+    return tileKernel8(refcon, x, y, nullptr, pixel);
+}
+PF_Err callKernel(void* refcon, A_long x, A_long y, PF_Pixel16* pixel) {
+    return tileKernel16(refcon, x, y, nullptr, pixel);
+}
+PF_Err callKernel(void* refcon, A_long x, A_long y, PF_PixelFloat* pixel) {
+    return tileKernelFloat(refcon, x, y, nullptr, pixel);
+}
+
+double reciprocalOrZero(double width) { return width > 0.0 ? 1.0 / width : 0.0; }
+
+}  // namespace
+
+template <typename Pixel>
+void runTileKernel(const TileRenderInfo& info, PF_EffectWorld& output) {
+    // The kernel takes the record untyped and only reads it.
+    void* refcon = const_cast<TileRenderInfo*>(&info);
+    auto* base = reinterpret_cast<unsigned char*>(output.data);
+    for (A_long y = 0; y < output.height; ++y) {
+        auto* row = reinterpret_cast<Pixel*>(base + std::int64_t{y} * output.rowbytes);
+        for (A_long x = 0; x < output.width; ++x) {
+            const PF_Err err = callKernel(refcon, x, y, row + x);
+            if (err != PF_Err_NONE) {
+                ADD_FAILURE() << "kernel returned " << err << " at (" << x << ", " << y << ")";
+                return;
+            }
+        }
+    }
+}
+
+template void runTileKernel<PF_Pixel>(const TileRenderInfo&, PF_EffectWorld&);
+template void runTileKernel<PF_Pixel16>(const TileRenderInfo&, PF_EffectWorld&);
+template void runTileKernel<PF_PixelFloat>(const TileRenderInfo&, PF_EffectWorld&);
+
+TileRenderInfo withBlend(TileRenderInfo info, double blendWidthX, double blendWidthY) {
+    info.blendEnabled = 1;
+    info.blendWidthX = blendWidthX;
+    info.blendWidthY = blendWidthY;
+    info.invBlendWidthX = reciprocalOrZero(blendWidthX);
+    info.invBlendWidthY = reciprocalOrZero(blendWidthY);
+    return info;
+}

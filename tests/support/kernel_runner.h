@@ -1,0 +1,27 @@
+// Renders with the tiling engine alone, no host: the depth's kernel called for every
+// output pixel, as the host's iterate suite would call it.
+#pragma once
+
+#include "ae_pixels.h"
+#include "test_image.h"
+#include "tile_render_info.h"
+
+// Calls the kernel of the depth once for every pixel of `output`, row by row. `info.input`
+// must point at the input image. A kernel result other than PF_Err_NONE fails the test.
+template <typename Pixel>
+void runTileKernel(const TileRenderInfo& info, PF_EffectWorld& output);
+
+// The tiled (and, if enabled, blended) image of `input`, outputWidth x outputHeight, with
+// `info.input` set to the input. The output starts as the sentinel, so pixels that the
+// kernel failed to write show.
+template <typename Pixel>
+TestImage<Pixel> renderTiles(const TestImage<Pixel>& input, TileRenderInfo info,
+                             A_long outputWidth, A_long outputHeight) {
+    info.input = &input.world();
+    TestImage<Pixel> output(outputWidth, outputHeight);
+    runTileKernel<Pixel>(info, output.world());
+    return output;
+}
+
+// Turns border blending on with these band widths and their reciprocals (0 for a width of 0).
+TileRenderInfo withBlend(TileRenderInfo info, double blendWidthX, double blendWidthY);
