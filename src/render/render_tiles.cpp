@@ -1,0 +1,73 @@
+#include "ae_suite_handler.h"
+#include "input_placement.h"
+#include "param_checkout.h"
+#include "param_index.h"
+#include "render_driver.h"
+#include "tile_kernel.h"
+#include "tile_settings.h"
+#include "untiled_render.h"
+
+namespace {
+
+// What tells the depths apart: the iterate suite and the kernel handed to it.
+struct Depth8 {
+    static const PF_Iterate8Suite1* iterateSuite(AEGP_SuiteHandler& suites) {
+        return suites.Iterate8Suite1();
+    }
+    static constexpr PF_IteratePixel8Func kernel = tileKernel8;
+};
+
+struct Depth16 {
+    static const PF_iterate16Suite1* iterateSuite(AEGP_SuiteHandler& suites) {
+        return suites.Iterate16Suite1();
+    }
+    static constexpr PF_IteratePixel16Func kernel = tileKernel16;
+};
+
+struct DepthFloat {
+    static const PF_iterateFloatSuite1* iterateSuite(AEGP_SuiteHandler& suites) {
+        return suites.IterateFloatSuite1();
+    }
+    static constexpr PF_IteratePixelFloatFunc kernel = tileKernelFloat;
+};
+
+bool hasPixels(const PF_EffectWorld* world) {
+    return world != nullptr && world->width > 0 && world->height > 0;
+}
+
+template <typename Depth>
+PF_Err renderTiles(RenderContext& context) {
+    PF_InData& in_data = *context.inData;
+    const double blend = checkoutFixedValue(in_data, PARAM_BLEND_BORDERS, in_data.current_time,
+                                            in_data.time_step, in_data.time_scale);
+    const TilingMode mode = checkoutPopupValue(in_data, PARAM_TILING);
+
+    // Tiles need at least one pixel; an empty input leaves nothing to place or tile.
+    if (!hasPixels(context.input)) return clearOutput(context);
+
+    const InputPlacement placement = placeInput(context);
+    TileRenderInfo info = makeTileRenderInfo(blend, mode, *context.input, placement.dx,
+                                             placement.dy);
+    if (mode == TILING_NONE) return renderUntiled(context, placement);
+
+    // Our own handler, so the suite is released as this render ends, on every path.
+    AEGP_SuiteHandler suites(in_data.pica_basicP);
+    const auto* iterate = Depth::iterateSuite(suites);
+    return iterate->iterate(&in_data, 0, context.output->height, nullptr, nullptr, &info,
+                            Depth::kernel, context.output);
+}
+
+}  // namespace
+
+PF_Err renderTiles8(RenderContext& context) { return renderTiles<Depth8>(context); }
+PF_Err renderTiles16(RenderContext& context) { return renderTiles<Depth16>(context); }
+PF_Err renderTilesFloat(RenderContext& context) { return renderTiles<DepthFloat>(context); }
+
+PF_Err renderByPixelFormat(RenderContext& context) {
+    switch (getPixelFormat(context)) {
+        case PF_PixelFormat_ARGB32: return renderTiles8(context);
+        case PF_PixelFormat_ARGB64: return renderTiles16(context);
+        case PF_PixelFormat_ARGB128: return renderTilesFloat(context);
+        default: return PF_Err_BAD_CALLBACK_PARAM;
+    }
+}
