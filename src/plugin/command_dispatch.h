@@ -1,0 +1,12 @@
+// The dispatch of the host's commands to their handlers; MainEntry is this function.
+#pragma once
+
+#include "ae_effect.h"
+
+// Runs the handler of `cmd` and returns its result unchanged. Commands without a handler
+// return PF_Err_NONE and touch nothing. Commands 10, 11, 13, 14, 23 and 24 run on a
+// RenderContext built for the call, whose suites are released before the return. A record
+// that the command's handling needs but the host does not pass gives PF_Err_BAD_CALLBACK_PARAM
+// without running the handler; exceptions are translated by runGuarded.
+PF_Err dispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
+                       PF_ParamDef* params[], PF_LayerDef* output, void* extra);

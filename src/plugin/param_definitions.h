@@ -1,0 +1,95 @@
+// The six parameters that the effect defines for the host, as one table: paramsSetup turns each
+// row into a host definition, in the order of the rows.
+#pragma once
+
+#include "ae_effect.h"
+#include "param_index.h"
+
+#include <array>
+#include <variant>
+
+struct SliderValues {
+    A_long valid_min;
+    A_long valid_max;
+    A_long slider_min;
+    A_long slider_max;
+    A_long dephault;
+};
+
+struct FixedSliderValues {
+    PF_Fixed valid_min;
+    PF_Fixed valid_max;
+    PF_Fixed slider_min;
+    PF_Fixed slider_max;
+    PF_Fixed dephault;
+    A_short precision;
+    A_short display_flags;
+};
+
+struct PopupValues {
+    A_short num_choices;
+    A_short dephault;
+    const A_char* names;  // the entries, separated by '|'
+};
+
+using ParamValues = std::variant<SliderValues, FixedSliderValues, PopupValues>;
+
+// One parameter; every control starts at its default value.
+struct ParamDefinition {
+    ParamIndex index;
+    const A_char* name;
+    PF_ParamType type;
+    ParamValues values;
+    PF_ParamFlags flags;
+};
+
+constexpr PF_Fixed kFixedOne = 1 << 16;
+
+// Whole pixels at full resolution; the slider shows 0 to 400, up to 20000 can be typed in.
+constexpr SliderValues kExpandValues{0, 20000, 0, 400, 0};
+
+// The 1-based entry number is the TilingMode. "(-" is drawn as a separator line but still
+// takes value 12.
+inline constexpr A_char kTilingChoices[] =
+    "Repeat|Checker Flip H|Checker Flip V|Unfold|Checker 180 deg|Checker Flip 45 deg|"
+    "Checker 90 deg CCW|Checker 90 deg CW|Rosette|Random|None|(-|Turn CW|Turn CCW|Twist|"
+    "Slide|Brick";
+
+inline constexpr std::array<ParamDefinition, PARAM_COUNT - 1> kParamDefinitions{{
+    {PARAM_EXPAND_RIGHT, "Expand Right", PF_Param_SLIDER, kExpandValues, 0},
+    {PARAM_EXPAND_LEFT, "Expand Left", PF_Param_SLIDER, kExpandValues, 0},
+    {PARAM_EXPAND_DOWN, "Expand Down", PF_Param_SLIDER, kExpandValues, 0},
+    {PARAM_EXPAND_UP, "Expand Up", PF_Param_SLIDER, kExpandValues, 0},
+    // Supervised so that the host reports changes and "Blend Borders" can be greyed out.
+    {PARAM_TILING, "Tiling", PF_Param_POPUP, PopupValues{17, 1, kTilingChoices},
+     PF_ParamFlag_SUPERVISE | PF_ParamFlag_CANNOT_TIME_VARY},
+    // A fraction from 0 to 1, shown as a percentage with one decimal.
+    {PARAM_BLEND_BORDERS, "Blend Borders", PF_Param_FIX_SLIDER,
+     FixedSliderValues{0, kFixedOne, 0, kFixedOne, 0, 1, PF_ValueDisplayFlag_PERCENT},
+     PF_ParamFlag_COLLAPSE_TWIRLY},
+}};
+
+// Each row's type names the member of the definition's union that its values fill.
+constexpr bool typeMatchesValues(const ParamDefinition& definition) {
+    switch (definition.type) {
+    case PF_Param_SLIDER:
+        return std::holds_alternative<SliderValues>(definition.values);
+    case PF_Param_FIX_SLIDER:
+        return std::holds_alternative<FixedSliderValues>(definition.values);
+    case PF_Param_POPUP:
+        return std::holds_alternative<PopupValues>(definition.values);
+    default:
+        return false;
+    }
+}
+
+constexpr bool tableIsConsistent() {
+    for (std::size_t row = 0; row < kParamDefinitions.size(); ++row) {
+        const ParamDefinition& definition = kParamDefinitions[row];
+        if (definition.index != static_cast<int>(row) + 1 || !typeMatchesValues(definition)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(tableIsConsistent(), "rows in index order, 1 to 6, each type with its values");
