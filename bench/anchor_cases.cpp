@@ -1,0 +1,94 @@
+// The anchors: memset of the output (the memory limit) and OpenCV's copyMakeBorder (the tool a
+// pipeline engineer would reach for), at every depth.
+#include <opencv2/core.hpp>
+
+#include <cstring>
+
+#include "anchor_cases.h"
+#include "frame_geometry.h"
+#include "test_images.h"
+#include "worker_pool.h"
+
+namespace pqbench {
+namespace {
+
+int openCvType(Depth depth) {
+    switch (depth) {
+        case Depth::k8: return CV_8UC4;
+        case Depth::k16: return CV_16UC4;
+        case Depth::kFloat: return CV_32FC4;
+    }
+    return -1;
+}
+
+cv::Mat wrap(PixelBuffer& buffer, Depth depth) {
+    return cv::Mat(buffer.height, buffer.width, openCvType(depth), buffer.bytes.data(),
+                   buffer.rowBytes);
+}
+
+WorkerPool& sharedPool() {
+    static WorkerPool pool(allThreads());
+    return pool;
+}
+
+void memsetOneThread(benchmark::State& state, Depth depth) {
+    PixelBuffer& output = sharedOutput(depth);
+    for (auto _ : state) {
+        std::memset(output.bytes.data(), 0, output.bytes.size());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Each thread clears a band of whole rows, as an iterate over rows would.
+void memsetAllThreads(benchmark::State& state, Depth depth) {
+    PixelBuffer& output = sharedOutput(depth);
+    const int bands = allThreads() * 8;
+    const auto clearBand = [&](int band) {
+        const std::size_t firstRow = static_cast<std::size_t>(output.height) *
+                                     static_cast<std::size_t>(band) /
+                                     static_cast<std::size_t>(bands);
+        const std::size_t endRow = static_cast<std::size_t>(output.height) *
+                                   static_cast<std::size_t>(band + 1) /
+                                   static_cast<std::size_t>(bands);
+        std::memset(output.bytes.data() + firstRow * output.rowBytes, 0,
+                    (endRow - firstRow) * output.rowBytes);
+    };
+    const std::function<void(int)> task = clearBand;
+    for (auto _ : state) {
+        sharedPool().run(bands, task);
+        benchmark::ClobberMemory();
+    }
+}
+
+void copyMakeBorder(benchmark::State& state, Depth depth, int border) {
+    const cv::Mat input = wrap(sharedInput(depth), depth);
+    cv::Mat output = wrap(sharedOutput(depth), depth);
+    const uchar* const outputData = output.data;
+    for (auto _ : state) {
+        cv::copyMakeBorder(input, output, kExpandY, kExpandY, kExpandX, kExpandX, border);
+        benchmark::ClobberMemory();
+    }
+    // The output must have been written in place, or the case measured an allocation too.
+    if (output.data != outputData) state.SkipWithError("copyMakeBorder reallocated its output");
+}
+
+}  // namespace
+
+void registerAnchorCases() {
+    cv::setNumThreads(1);
+    for (Depth depth : kAllDepths) {
+        registerCase(makeCase(CaseKind::kMemset, depth, 1, kOutputPixels),
+                     [depth](benchmark::State& s) { memsetOneThread(s, depth); });
+        registerCase(makeCase(CaseKind::kMemset, depth, allThreads(), kOutputPixels),
+                     [depth](benchmark::State& s) { memsetAllThreads(s, depth); });
+        for (int border : {cv::BORDER_WRAP, cv::BORDER_REFLECT, cv::BORDER_REPLICATE}) {
+            CaseInfo info = makeCase(CaseKind::kBorder, depth, 1, kOutputPixels);
+            info.border = border;
+            registerCase(info, [depth, border](benchmark::State& s) {
+                copyMakeBorder(s, depth, border);
+            });
+        }
+    }
+}
+
+}  // namespace pqbench

@@ -1,0 +1,243 @@
+#include "results_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+namespace pqbench {
+namespace {
+
+std::string withDecimals(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string ratio(std::optional<double> ms, std::optional<double> anchorMs) {
+    if (!ms || !anchorMs || *anchorMs <= 0) return "-";
+    return withDecimals(*ms / *anchorMs, 2);
+}
+
+std::string caseLabel(const CaseInfo& info) {
+    switch (info.kind) {
+        case CaseKind::kMemset: return "memset";
+        case CaseKind::kBorder: return std::string("copyMakeBorder ") + borderName(info.border);
+        case CaseKind::kHostFloor: return "host floor (constant kernel)";
+        case CaseKind::kEffect:
+        case CaseKind::kGrowth:
+            return std::string(modeName(info.mode)) + ", blend " +
+                   withDecimals(info.blendPercent, 0) + "%";
+    }
+    return "?";
+}
+
+bool isFullHd(const CaseInfo& info) { return info.kind != CaseKind::kGrowth; }
+
+struct Verdict {
+    std::string what;
+    std::optional<double> value;
+    double limit;
+    bool strict;  // the value must be below the limit, not merely at most
+};
+
+void printVerdicts(std::ostream& out, const std::string& title, const std::vector<Verdict>& all) {
+    int met = 0;
+    int missing = 0;
+    std::vector<const Verdict*> failed;
+    for (const Verdict& v : all) {
+        if (!v.value) {
+            ++missing;
+        } else if (v.strict ? *v.value < v.limit : *v.value <= v.limit) {
+            ++met;
+        } else {
+            failed.push_back(&v);
+        }
+    }
+    out << "- " << title << ": " << met << " of " << all.size() << " met";
+    if (missing > 0) out << " (" << missing << " not measured)";
+    out << "\n";
+    for (const Verdict* v : failed) {
+        out << "  - NOT MET: " << v->what << ": " << withDecimals(*v->value, 2) << " (limit "
+            << (v->strict ? "below " : "") << withDecimals(v->limit, 2) << ")\n";
+    }
+}
+
+}  // namespace
+
+bool ResultsTable::ReportContext(const Context&) { return true; }
+
+void ResultsTable::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& run : runs) {
+        const std::string& name = run.run_name.function_name;
+        if (run.error_occurred) {
+            errors_[name] = run.error_message;
+            std::cerr << name << ": error: " << run.error_message << "\n";
+            continue;
+        }
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+        if (!median && !single) continue;
+        const double ms =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+        medianMs_[name] = ms;
+        repetitions_ = std::max(repetitions_, static_cast<int>(run.repetitions));
+        std::cerr << name << ": " << withDecimals(ms, 2) << " ms\n";
+    }
+}
+
+std::optional<double> ResultsTable::medianMs(const std::string& name) const {
+    const auto it = medianMs_.find(name);
+    if (it == medianMs_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<double> ResultsTable::find(CaseKind kind, Depth depth, int threads, TilingMode mode,
+                                         double blend, int border) const {
+    for (const CaseInfo& info : registeredCases()) {
+        if (info.kind == kind && info.depth == depth && info.threads == threads &&
+            info.mode == mode && info.blendPercent == blend && info.border == border &&
+            isFullHd(info)) {
+            return medianMs(info.name);
+        }
+    }
+    return std::nullopt;
+}
+
+void ResultsTable::print(std::ostream& out) const {
+    printMainTable(out);
+    printGrowthTable(out);
+    printTargets(out);
+}
+
+void ResultsTable::printMainTable(std::ostream& out) const {
+    out << "Median wall time of " << std::max(repetitions_, 1)
+        << " repetitions; ratios are this case's time over the anchor's (below 1: faster).\n"
+        << "Threads: 1 or all " << allThreads() << ". Ratio to memset and to the host floor at "
+        << "the same depth and threads; to copyMakeBorder (one thread) of the matching border.\n\n"
+        << "| case | depth | threads | median ms | MP/s | x memset | x floor | x copyMakeBorder |\n"
+        << "|---|---|---|---|---|---|---|---|\n";
+    for (Depth depth : kAllDepths) {
+        for (const CaseInfo& info : registeredCases()) {
+            if (info.depth != depth || !isFullHd(info)) continue;
+            const std::optional<double> ms = medianMs(info.name);
+            std::string memsetRatio = "-";
+            std::string floorRatio = "-";
+            std::string borderRatio = "-";
+            if (info.kind != CaseKind::kMemset) {
+                memsetRatio = ratio(ms, find(CaseKind::kMemset, depth, info.threads));
+            }
+            if (info.kind == CaseKind::kEffect) {
+                floorRatio = ratio(ms, find(CaseKind::kHostFloor, depth, info.threads));
+                const int border = matchingBorder(info.mode);
+                if (border >= 0 && info.blendPercent == 0) {
+                    borderRatio = ratio(ms, find(CaseKind::kBorder, depth, 1, 0, 0, border));
+                }
+            }
+            const auto error = errors_.find(info.name);
+            std::string median = ms ? withDecimals(*ms, 2) : "-";
+            if (error != errors_.end()) median = "error: " + error->second;
+            const std::string rate =
+                ms ? withDecimals(static_cast<double>(info.outputPixels) / (*ms * 1e3), 0) : "-";
+            out << "| " << caseLabel(info) << " | " << depthName(depth) << " | " << info.threads
+                << " | " << median << " | " << rate << " | " << memsetRatio << " | "
+                << floorRatio << " | " << borderRatio << " |\n";
+        }
+    }
+    out << "\n";
+}
+
+void ResultsTable::printGrowthTable(std::ostream& out) const {
+    std::vector<const CaseInfo*> growth;
+    for (const CaseInfo& info : registeredCases()) {
+        if (info.kind == CaseKind::kGrowth && medianMs(info.name)) growth.push_back(&info);
+    }
+    if (growth.empty()) return;
+    out << "Cost growth: the same case at growing outputs; ns per output pixel and its ratio to "
+           "the smallest output's.\n\n"
+        << "| case | depth | threads | output MP | median ms | ns/pixel | x smallest |\n"
+        << "|---|---|---|---|---|---|---|\n";
+    for (const CaseInfo* info : growth) {
+        const double ms = *medianMs(info->name);
+        const double megapixels = static_cast<double>(info->outputPixels) / 1e6;
+        out << "| " << caseLabel(*info) << " | " << depthName(info->depth) << " | "
+            << info->threads << " | " << withDecimals(megapixels, 1) << " | "
+            << withDecimals(ms, 2) << " | " << withDecimals(*nsPerPixel(*info), 3) << " | "
+            << ratio(nsPerPixel(*info), nsPerPixel(*smallestOfSeries(*info))) << " |\n";
+    }
+    out << "\n";
+}
+
+std::optional<double> ResultsTable::nsPerPixel(const CaseInfo& info) const {
+    const std::optional<double> ms = medianMs(info.name);
+    if (!ms) return std::nullopt;
+    return *ms * 1e6 / static_cast<double>(info.outputPixels);
+}
+
+const CaseInfo* ResultsTable::smallestOfSeries(const CaseInfo& info) const {
+    const CaseInfo* smallest = &info;
+    for (const CaseInfo& other : registeredCases()) {
+        if (other.kind == info.kind && other.mode == info.mode &&
+            other.blendPercent == info.blendPercent && other.depth == info.depth &&
+            other.threads == info.threads && other.outputPixels < smallest->outputPixels &&
+            medianMs(other.name)) {
+            smallest = &other;
+        }
+    }
+    return smallest;
+}
+
+void ResultsTable::printTargets(std::ostream& out) const {
+    const int all = allThreads();
+    std::vector<Verdict> peer;
+    std::vector<Verdict> floor;
+    std::vector<Verdict> blend;
+    std::vector<Verdict> growth;
+    for (const CaseInfo& info : registeredCases()) {
+        if (info.kind == CaseKind::kEffect && info.threads == all && info.blendPercent == 0) {
+            const std::optional<double> ms = medianMs(info.name);
+            const std::string what = caseLabel(info) + ", " + depthName(info.depth);
+            const int border = matchingBorder(info.mode);
+            if (border >= 0) {
+                const std::optional<double> peerMs =
+                    find(CaseKind::kBorder, info.depth, 1, 0, 0, border);
+                const bool eightBit = info.depth == Depth::k8;
+                peer.push_back({what + " / copyMakeBorder " + borderName(border),
+                                ms && peerMs ? std::optional(*ms / *peerMs) : std::nullopt,
+                                eightBit ? 1.5 : 1.0, !eightBit});
+            }
+            const std::optional<double> floorMs = find(CaseKind::kHostFloor, info.depth, all);
+            floor.push_back({what + " / host floor",
+                             ms && floorMs ? std::optional(*ms / *floorMs) : std::nullopt, 1.5,
+                             false});
+        }
+        if (info.kind == CaseKind::kEffect && info.blendPercent == 100) {
+            const std::optional<double> ms = medianMs(info.name);
+            const std::optional<double> plainMs =
+                find(CaseKind::kEffect, info.depth, info.threads, info.mode, 0);
+            blend.push_back({caseLabel(info) + ", " + depthName(info.depth) + ", " +
+                                 std::to_string(info.threads) + " threads / blend 0%",
+                             ms && plainMs ? std::optional(*ms / *plainMs) : std::nullopt, 3.0,
+                             false});
+        }
+        if (info.kind == CaseKind::kGrowth && smallestOfSeries(info) != &info) {
+            const std::optional<double> ns = nsPerPixel(info);
+            const std::optional<double> smallestNs = nsPerPixel(*smallestOfSeries(info));
+            growth.push_back({caseLabel(info) + ", " + depthName(info.depth) + ", " +
+                                  withDecimals(static_cast<double>(info.outputPixels) / 1e6, 0) +
+                                  " MP / smallest",
+                              ns && smallestNs ? std::optional(*ns / *smallestNs) : std::nullopt,
+                              1.3, false});
+        }
+    }
+    out << "Targets (all threads unless said):\n\n";
+    printVerdicts(out, "Repeat, Unfold, Slide at blend 0 against copyMakeBorder (below 1 at 16 "
+                       "bits and float, at most 1.5 at 8 bits)", peer);
+    printVerdicts(out, "every mode at blend 0 within 1.5 x the host floor", floor);
+    printVerdicts(out, "blend 100% within 3 x the same mode at blend 0", blend);
+    printVerdicts(out, "time per pixel within 1.3 x from the smallest to the largest output",
+                  growth);
+    out << "\n";
+}
+
+}  // namespace pqbench
