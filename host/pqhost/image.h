@@ -1,0 +1,119 @@
+// An image that the host owns and hands to the effect as a PF_EffectWorld.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <vector>
+
+#include "pqhost/depth.h"
+
+namespace pqhost {
+
+// Owns its pixels. Rows are `rowbytes` apart, padded beyond width x pixel size so that an
+// effect which assumes tightly packed rows shows its fault. Zero-sized images (width or
+// height 0) are valid: they own no pixels and their world's `data` is null.
+//
+// The world: `world_flags` has PF_WorldFlag_DEEP for 16 bits only, `extent_hint` starts as
+// the whole image, origins start at (0, 0). Copies are deep; a moved-from image is 0 x 0.
+class Image {
+public:
+    // Extra bytes at the end of every row by default. Not a multiple of every pixel size.
+    static constexpr A_long kDefaultRowPadding = 20;
+
+    Image();  // 0 x 0, 8 bits
+    // Throws std::invalid_argument for a negative size or a padding that is negative or not
+    // a multiple of 4, std::length_error when a row or the image is too large to address.
+    Image(Depth depth, A_long width, A_long height, A_long rowPadding = kDefaultRowPadding);
+
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
+    ~Image() = default;
+
+    Depth depth() const { return depth_; }
+    A_long width() const { return world_.width; }
+    A_long height() const { return world_.height; }
+    A_long rowbytes() const { return world_.rowbytes; }
+    bool empty() const { return world_.width == 0 || world_.height == 0; }
+
+    // The record handed to the effect; valid while the image lives and is not reassigned.
+    PF_EffectWorld* world() { return &world_; }
+    const PF_EffectWorld* world() const { return &world_; }
+
+    void setOrigin(A_long x, A_long y);
+    void setExtentHint(const PF_LRect& rect);
+
+    // Typed access. Throws std::logic_error when Pixel is not this image's pixel type and
+    // std::out_of_range outside the image.
+    template <class Pixel> Pixel& at(A_long x, A_long y);
+    template <class Pixel> const Pixel& at(A_long x, A_long y) const;
+    template <class Pixel> Pixel* row(A_long y);
+    template <class Pixel> const Pixel* row(A_long y) const;
+
+    // Every pixel set to `value` (padding untouched).
+    template <class Pixel> void fill(const Pixel& value);
+    // Every channel set to a value that no render writes by chance: quiet NaN for float,
+    // 0xA5A5 (above PF_MAX_CHAN16) for 16 bits, 0xA5 for 8 bits.
+    void fillSentinel();
+
+    // Same depth, size and pixel bytes (NaN equals NaN bit for bit). Padding, origins and
+    // extent hints are not compared.
+    bool samePixels(const Image& other) const;
+
+    // The pixels of `rect` (image coordinates, clipped to the image) as a new image with the
+    // same depth and padding; its origin is this image's origin moved by the rect's corner.
+    Image crop(const PF_LRect& rect) const;
+
+private:
+    template <class Pixel> void checkPixelType() const;
+    std::byte* rowBytes(A_long y) const;
+    void rebind();
+
+    Depth depth_ = Depth::k8;
+    A_long rowPadding_ = kDefaultRowPadding;
+    std::vector<std::byte> storage_;
+    PF_EffectWorld world_{};
+};
+
+template <class Pixel> void Image::checkPixelType() const {
+    if (depthOf<Pixel>() != depth_) {
+        throw std::logic_error("pixel type does not match the image's depth");
+    }
+}
+
+template <class Pixel> Pixel* Image::row(A_long y) {
+    checkPixelType<Pixel>();
+    if (y < 0 || y >= world_.height) {
+        throw std::out_of_range("row outside the image");
+    }
+    return reinterpret_cast<Pixel*>(rowBytes(y));
+}
+
+template <class Pixel> const Pixel* Image::row(A_long y) const {
+    return const_cast<Image*>(this)->row<Pixel>(y);
+}
+
+template <class Pixel> Pixel& Image::at(A_long x, A_long y) {
+    Pixel* pixels = row<Pixel>(y);
+    if (x < 0 || x >= world_.width) {
+        throw std::out_of_range("column outside the image");
+    }
+    return pixels[x];
+}
+
+template <class Pixel> const Pixel& Image::at(A_long x, A_long y) const {
+    return const_cast<Image*>(this)->at<Pixel>(x, y);
+}
+
+template <class Pixel> void Image::fill(const Pixel& value) {
+    checkPixelType<Pixel>();
+    for (A_long y = 0; y < world_.height; ++y) {
+        Pixel* pixels = reinterpret_cast<Pixel*>(rowBytes(y));
+        for (A_long x = 0; x < world_.width; ++x) {
+            pixels[x] = value;
+        }
+    }
+}
+
+}  // namespace pqhost
