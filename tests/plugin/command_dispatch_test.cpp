@@ -31,6 +31,18 @@ A_long countSprintf(A_char*, const A_char*, ...) {
     ++gHostCalls;
     return 0;
 }
+A_char* countStrcpy(A_char* dest, const A_char*) {
+    ++gHostCalls;
+    return dest;
+}
+PF_Err countFill(PF_ProgPtr, const PF_Pixel*, const PF_Rect*, PF_EffectWorld*) {
+    ++gHostCalls;
+    return PF_Err_NONE;
+}
+PF_Err countCopy(PF_ProgPtr, PF_EffectWorld*, PF_EffectWorld*, PF_Rect*, PF_Rect*) {
+    ++gHostCalls;
+    return PF_Err_NONE;
+}
 SPErr countAcquire(const char*, A_long, const void**) {
     ++gHostCalls;
     return 1;
@@ -49,6 +61,9 @@ struct Call {
         std::memset(&world, 0, sizeof world);
         in.inter = {countCheckout, countCheckin, countAddParam};
         utils.ansi.sprintf = countSprintf;
+        utils.ansi.strcpy = countStrcpy;
+        utils.fill = countFill;
+        utils.copy = countCopy;
         in.utils = &utils;
         in.pica_basicP = &basic;
         for (int i = 0; i < PARAM_COUNT; ++i) {
