@@ -2,6 +2,7 @@
 
 Usage: check_module_pe.py <Parquell.aex> <the manifest source file>
 """
+import os
 import struct
 import sys
 import unittest
@@ -126,4 +127,7 @@ if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     MODULE_PATH, MANIFEST_PATH = sys.argv[1], sys.argv[2]
+    if not os.path.isfile(MODULE_PATH):
+        sys.exit(f"missing {MODULE_PATH}: build the windows preset first "
+                 "(cmake --preset windows && cmake --build --preset windows)")
     unittest.main(argv=sys.argv[:1], verbosity=2)
