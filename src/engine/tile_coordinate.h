@@ -84,8 +84,11 @@ inline bool swapsAxes(TilingMode mode) {
 // local: written only, (u, v) on return; in the odd rows of Brick its x is the shifted column.
 // Precondition (asserted in debug builds): W, H >= 1, and W == H for modes 6..10 and 13..15.
 // Pictures show a 2 x 2 block of tiles, tile (0, 0) top-left, for an input pictured AB / CD.
-inline void mapTileCoordinate(TilingMode mode, TilePoint& pos, TilePoint& local,
-                              A_long tileWidth, A_long tileHeight) {
+// Always inlined: it runs up to four times per output pixel, and a call would cost more
+// than most of its layouts.
+[[gnu::always_inline]] inline void mapTileCoordinate(TilingMode mode, TilePoint& pos,
+                                                     TilePoint& local, A_long tileWidth,
+                                                     A_long tileHeight) {
     using namespace tile_detail;
     assert(tileWidth >= 1 && tileHeight >= 1);
     assert(!swapsAxes(mode) || tileWidth == tileHeight);

@@ -9,9 +9,10 @@
 
 // Also reports the position's local (u, v) within its tile. No bounds check: the mapping
 // keeps (sx, sy) inside the tile, and the tile inside the input. The byte offset is 64-bit
-// so that no row times rowbytes wraps.
+// so that no row times rowbytes wraps. Always inlined, with the mapping, into the kernel.
 template <typename Pixel>
-inline Pixel sampleTile(const TileRenderInfo& info, A_long x, A_long y, TilePoint& local) {
+[[gnu::always_inline]] inline Pixel sampleTile(const TileRenderInfo& info, A_long x, A_long y,
+                                               TilePoint& local) {
     TilePoint source{x, y};
     mapTileCoordinate(info.mode, source, local, info.tileWidth, info.tileHeight);
     const std::int64_t offset =
