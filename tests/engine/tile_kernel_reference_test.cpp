@@ -131,7 +131,7 @@ TYPED_TEST(TileKernelReference, MatchesThePlainReference) {
         }
 
         const A_long outWidth = 1 + below(rng, 40), outHeight = 1 + below(rng, 40);
-        const TestImage<Pixel> output = renderTiles(input, info, outWidth, outHeight);
+        const TestImage<Pixel> output = renderWithKernel(input, info, outWidth, outHeight);
         TestImage<Pixel> expected(outWidth, outHeight);
         expected.fillWith([&](A_long x, A_long y) { return referencePixel(input, info, x, y); });
         ASSERT_TRUE(imagesEqual(output, expected))

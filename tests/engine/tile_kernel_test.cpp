@@ -51,8 +51,8 @@ std::set<A_long> blendedColumns(const TestImage<Pixel>& input, const TileRenderI
                                 A_long width, A_long y) {
     TileRenderInfo plainInfo = info;
     plainInfo.blendEnabled = 0;
-    const TestImage<Pixel> blended = renderTiles(input, info, width, y + 1);
-    const TestImage<Pixel> plain = renderTiles(input, plainInfo, width, y + 1);
+    const TestImage<Pixel> blended = renderWithKernel(input, info, width, y + 1);
+    const TestImage<Pixel> plain = renderWithKernel(input, plainInfo, width, y + 1);
     std::set<A_long> columns;
     for (A_long x = 0; x < width; ++x)
         if (!(blended.at(x, y) == plain.at(x, y))) columns.insert(x);
@@ -70,7 +70,7 @@ TYPED_TEST_SUITE(TileKernel, Depths);
 TYPED_TEST(TileKernel, BlendsTheWorkedRow) {
     using Pixel = TypeParam;
     const auto input = gradient<Pixel>(8);
-    const auto output = renderTiles(input, withBlend(tiles(8, 8), 2.0, 0.0), 8, 8);
+    const auto output = renderWithKernel(input, withBlend(tiles(8, 8), 2.0, 0.0), 8, 8);
     const double column1 = kIsFloat<Pixel> ? 30.6666667 : 30.0;  // (64 x 0.5 + 14) / 1.5
     EXPECT_EQ(row(output, 4), redRow<Pixel>({39, column1, 24, 34, 44, 54, 64, 54}));
 }
@@ -79,7 +79,7 @@ TYPED_TEST(TileKernel, BlendsTheWorkedRow) {
 TYPED_TEST(TileKernel, AveragesFourSamplesAtTheTileCorner) {
     using Pixel = TypeParam;
     const auto input = gradient<Pixel>(8);
-    const auto output = renderTiles(input, withBlend(tiles(8, 8), 2.0, 2.0), 8, 8);
+    const auto output = renderWithKernel(input, withBlend(tiles(8, 8), 2.0, 2.0), 8, 8);
     EXPECT_EQ(output.at(0, 0), redPixel<Pixel>(kIsFloat<Pixel> ? 38.5 : 38.0));
 }
 
@@ -88,7 +88,7 @@ TYPED_TEST(TileKernel, TruncatesBlendedIntegerChannels) {
     using Pixel = TypeParam;
     TestImage<Pixel> input(4, 4);
     input.fillWith([](A_long x, A_long) { return redPixel<Pixel>(x == 3 ? 201.0 : 100.0); });
-    const auto output = renderTiles(input, withBlend(tiles(4, 4), 1.0, 0.0), 4, 4);
+    const auto output = renderWithKernel(input, withBlend(tiles(4, 4), 1.0, 0.0), 4, 4);
     const double mean = kIsFloat<Pixel> ? 150.5 : 150.0;
     EXPECT_EQ(row(output, 2), redRow<Pixel>({mean, 100, 100, 201}));
 }
@@ -97,7 +97,7 @@ TYPED_TEST(TileKernel, TruncatesBlendedIntegerChannels) {
 TYPED_TEST(TileKernel, BlendsOnlyColumnZeroWithAQuarterPixelBand) {
     using Pixel = TypeParam;
     const auto input = gradient<Pixel>(8);
-    const auto output = renderTiles(input, withBlend(tiles(8, 8), 0.25, 0.0), 16, 8);
+    const auto output = renderWithKernel(input, withBlend(tiles(8, 8), 0.25, 0.0), 16, 8);
     for (A_long y = 0; y < 8; ++y) {
         std::vector<double> reds;
         for (A_long x = 0; x < 16; ++x) {
@@ -140,7 +140,7 @@ TYPED_TEST(TileKernel, CopiesPlainSamplesBitForBit) {
         TileRenderInfo info = tiles(square ? 7 : 9, 7, mode);
         info.offsetX = -23;
         info.offsetY = 5;
-        const auto output = renderTiles(input, info, 40, 30);
+        const auto output = renderWithKernel(input, info, 40, 30);
         TestImage<Pixel> expected(40, 30);
         expected.fillWith([&](A_long x, A_long y) {
             TilePoint pos{x + info.offsetX, y + info.offsetY};
@@ -157,14 +157,14 @@ TYPED_TEST(TileKernel, CopiesPlainSamplesBitForBit) {
         if constexpr (kIsFloat<Pixel>) return makePixel<Pixel>(1.5, 2.0 + x, -0.5, 0.25 * y);
         else return redPixel<Pixel>(10.0 * x + y);
     });
-    const auto output = renderTiles(bright, withBlend(tiles(8, 8), 2.0, 2.0), 8, 8);
+    const auto output = renderWithKernel(bright, withBlend(tiles(8, 8), 2.0, 2.0), 8, 8);
     EXPECT_EQ(output.at(4, 4), bright.at(4, 4));
 }
 
 TEST(TileKernel16, KeepsTheTopChannelValue) {
     TestImage16 input(8, 8);
     input.fillWith([](A_long, A_long) { return PF_Pixel16{32768, 32768, 32768, 32768}; });
-    const auto output = renderTiles(input, withBlend(tiles(8, 8), 2.0, 2.0), 8, 8);
+    const auto output = renderWithKernel(input, withBlend(tiles(8, 8), 2.0, 2.0), 8, 8);
     TestImage16 expected(8, 8);
     expected.fillWith([](A_long, A_long) { return PF_Pixel16{32768, 32768, 32768, 32768}; });
     EXPECT_TRUE(imagesEqual(output, expected));
@@ -183,7 +183,7 @@ TEST(TileKernelFloat, ClampsOnlyAlphaOfBlendedPixels) {
         input.fillWith([&](A_long x, A_long) {
             return x == 0 ? c.centre : x == 7 ? c.leftNeighbour : PF_PixelFloat{};
         });
-        const auto output = renderTiles(input, withBlend(tiles(8, 8), 2.0, 0.0), 8, 8);
+        const auto output = renderWithKernel(input, withBlend(tiles(8, 8), 2.0, 0.0), 8, 8);
         EXPECT_EQ(output.at(0, 4), c.expected);
     }
 }

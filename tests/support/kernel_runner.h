@@ -15,8 +15,8 @@ void runTileKernel(const TileRenderInfo& info, PF_EffectWorld& output);
 // `info.input` set to the input. The output starts as the sentinel, so pixels that the
 // kernel failed to write show.
 template <typename Pixel>
-TestImage<Pixel> renderTiles(const TestImage<Pixel>& input, TileRenderInfo info,
-                             A_long outputWidth, A_long outputHeight) {
+TestImage<Pixel> renderWithKernel(const TestImage<Pixel>& input, TileRenderInfo info,
+                                  A_long outputWidth, A_long outputHeight) {
     info.input = &input.world();
     TestImage<Pixel> output(outputWidth, outputHeight);
     runTileKernel<Pixel>(info, output.world());
