@@ -3,6 +3,7 @@
 #include "param_definitions.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -37,8 +38,8 @@ void setValues(PF_ParamDef& def, const PopupValues& values) {
 void fillDefinition(PF_ParamDef& def, const ParamDefinition& definition) {
     std::memset(&def, 0, sizeof def);
     def.param_type = definition.type;
-    std::strncpy(def.name, definition.name, sizeof def.name);
-    def.name[sizeof def.name - 1] = '\0';
+    // At most 31 characters: the zeroed last character ends the name.
+    std::string_view(definition.name).copy(def.name, sizeof def.name - 1);
     std::visit([&def](const auto& values) { setValues(def, values); }, definition.values);
     def.flags = definition.flags;
     def.uu.id = definition.index;
