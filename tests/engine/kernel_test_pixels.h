@@ -1,6 +1,8 @@
 // Pixels of every depth built from channel values, for the kernel tests.
 #pragma once
 
+#include <type_traits>
+
 #include "ae_pixels.h"
 
 template <typename Pixel>

@@ -114,3 +114,18 @@ Pixel pixelAt(const PF_EffectWorld& world, A_long x, A_long y) {
                 sizeof pixel);
     return pixel;
 }
+
+// Sets the width x height pixels of any image in the host's layout to the sentinel, e.g. an
+// output that the host library owns, before a render.
+template <typename Pixel>
+void fillSentinel(PF_EffectWorld& world) {
+    const Pixel sentinel = sentinelPixel<Pixel>();
+    auto* base = reinterpret_cast<unsigned char*>(world.data);
+    for (A_long y = 0; y < world.height; ++y) {
+        unsigned char* row = base + std::int64_t{y} * std::int64_t{world.rowbytes};
+        for (A_long x = 0; x < world.width; ++x) {
+            std::memcpy(row + std::int64_t{x} * static_cast<std::int64_t>(sizeof(Pixel)),
+                        &sentinel, sizeof sentinel);
+        }
+    }
+}
