@@ -16,6 +16,10 @@
 
 namespace pqhost {
 
+namespace detail {
+struct EffectState;
+}
+
 // 16.16 fixed point of `value`, rounded to nearest.
 PF_Fixed toFixed(double value);
 
@@ -44,6 +48,8 @@ public:
     explicit Effect(Module module);
     explicit Effect(std::shared_ptr<const Module> module);
     ~Effect();
+    Effect(Effect&& other) noexcept;  // not while the other renders
+    Effect& operator=(Effect&& other) noexcept;
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
 
@@ -95,8 +101,7 @@ public:
     SuiteLedger ledger() const;
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<detail::EffectState> state_;
 };
 
 }  // namespace pqhost

@@ -69,6 +69,7 @@ private:
     template <class Pixel> void checkPixelType() const;
     std::byte* rowBytes(A_long y) const;
     void rebind();
+    void makeEmpty() noexcept;
 
     Depth depth_ = Depth::k8;
     A_long rowPadding_ = kDefaultRowPadding;

@@ -22,7 +22,7 @@ public:
     static Module load(const std::filesystem::path& path);
 
     // Entry points linked into the caller. Throws ModuleError if either is null.
-    Module(PF_MainEntryFunc mainEntry, PF_PluginDataEntryFunc2 pluginDataEntry);
+    Module(PF_MainEntryFunc main, PF_PluginDataEntryFunc2 pluginData);
 
     Module(Module&& other) noexcept;
     Module& operator=(Module&& other) noexcept;

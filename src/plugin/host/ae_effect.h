@@ -139,6 +139,11 @@ struct PF_ParamDef {
 using PF_ParamDefPtr = PF_ParamDef*;
 using PF_ParamList = PF_ParamDef**;
 
+// The extra record of PF_Cmd_USER_CHANGED_PARAM: which parameter the user changed.
+struct PF_UserChangedParamExtra {
+    PF_ParamIndex param_index;
+};
+
 struct PF_InteractCallbacks {
     PF_Err (*checkout_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time,
                              A_long time_step, A_u_long time_scale, PF_ParamDef* param);

@@ -1,0 +1,152 @@
+#include "pqhost/image.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace pqhost {
+
+namespace {
+
+constexpr A_long kRowPaddingAlignment = 4;  // keeps every channel of every depth aligned
+
+std::size_t checkedRowbytes(Depth depth, A_long width, A_long rowPadding) {
+    const auto bytes = static_cast<std::int64_t>(width) * static_cast<std::int64_t>(pixelSize(depth)) +
+                       rowPadding;
+    if (bytes > std::numeric_limits<A_long>::max()) {
+        throw std::length_error("image row too large for a 32-bit rowbytes");
+    }
+    return static_cast<std::size_t>(bytes);
+}
+
+}  // namespace
+
+Image::Image() : Image(Depth::k8, 0, 0) {}
+
+Image::Image(Depth depth, A_long width, A_long height, A_long rowPadding)
+    : depth_(depth), rowPadding_(rowPadding) {
+    if (width < 0 || height < 0) {
+        throw std::invalid_argument("image size must not be negative");
+    }
+    if (rowPadding < 0 || rowPadding % kRowPaddingAlignment != 0) {
+        throw std::invalid_argument("row padding must be a non-negative multiple of 4");
+    }
+    const std::size_t rowbytes = checkedRowbytes(depth, width, rowPadding);
+    world_.world_flags = depth == Depth::k16 ? PF_WorldFlag_DEEP : 0;
+    world_.rowbytes = static_cast<A_long>(rowbytes);
+    world_.width = width;
+    world_.height = height;
+    world_.extent_hint = PF_LRect{0, 0, width, height};
+    if (width > 0 && height > 0) {
+        const auto rows = static_cast<std::size_t>(height);
+        if (rowbytes > std::numeric_limits<std::size_t>::max() / rows) {
+            throw std::length_error("image too large");
+        }
+        storage_.assign(rowbytes * rows, std::byte{0});
+    }
+    rebind();
+}
+
+Image::Image(const Image& other)
+    : depth_(other.depth_), rowPadding_(other.rowPadding_), storage_(other.storage_),
+      world_(other.world_) {
+    rebind();
+}
+
+Image& Image::operator=(const Image& other) {
+    if (this != &other) {
+        Image copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Image::Image(Image&& other) noexcept
+    : depth_(other.depth_), rowPadding_(other.rowPadding_), storage_(std::move(other.storage_)),
+      world_(other.world_) {
+    rebind();
+    other.makeEmpty();
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this != &other) {
+        depth_ = other.depth_;
+        rowPadding_ = other.rowPadding_;
+        storage_ = std::move(other.storage_);
+        world_ = other.world_;
+        rebind();
+        other.makeEmpty();
+    }
+    return *this;
+}
+
+void Image::makeEmpty() noexcept {
+    storage_.clear();
+    depth_ = Depth::k8;
+    world_ = PF_EffectWorld{};
+    world_.rowbytes = rowPadding_;
+    rebind();
+}
+
+void Image::rebind() {
+    world_.data = storage_.empty() ? nullptr : reinterpret_cast<PF_PixelPtr>(storage_.data());
+}
+
+std::byte* Image::rowBytes(A_long y) const {
+    auto* base = reinterpret_cast<std::byte*>(world_.data);
+    return base + static_cast<std::ptrdiff_t>(y) * world_.rowbytes;
+}
+
+void Image::setOrigin(A_long x, A_long y) {
+    world_.origin_x = x;
+    world_.origin_y = y;
+}
+
+void Image::setExtentHint(const PF_LRect& rect) { world_.extent_hint = rect; }
+
+void Image::fillSentinel() {
+    switch (depth_) {
+    case Depth::k8:
+        fill(PF_Pixel{0xA5, 0xA5, 0xA5, 0xA5});
+        break;
+    case Depth::k16:
+        fill(PF_Pixel16{0xA5A5, 0xA5A5, 0xA5A5, 0xA5A5});
+        break;
+    case Depth::kFloat: {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        fill(PF_PixelFloat{nan, nan, nan, nan});
+        break;
+    }
+    }
+}
+
+bool Image::samePixels(const Image& other) const {
+    if (depth_ != other.depth_ || width() != other.width() || height() != other.height()) {
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(width()) * pixelSize(depth_);
+    for (A_long y = 0; y < height(); ++y) {
+        if (std::memcmp(rowBytes(y), other.rowBytes(y), bytes) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Image Image::crop(const PF_LRect& rect) const {
+    const A_long left = std::clamp(rect.left, A_long{0}, width());
+    const A_long top = std::clamp(rect.top, A_long{0}, height());
+    const A_long right = std::clamp(rect.right, left, width());
+    const A_long bottom = std::clamp(rect.bottom, top, height());
+    Image result(depth_, right - left, bottom - top, rowPadding_);
+    const std::size_t bytes = static_cast<std::size_t>(result.width()) * pixelSize(depth_);
+    const std::size_t offset = static_cast<std::size_t>(left) * pixelSize(depth_);
+    for (A_long y = 0; y < result.height(); ++y) {
+        std::memcpy(result.rowBytes(y), rowBytes(top + y) + offset, bytes);
+    }
+    result.setOrigin(world_.origin_x + left, world_.origin_y + top);
+    return result;
+}
+
+}  // namespace pqhost
