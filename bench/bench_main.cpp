@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "anchor_cases.h"
+#include "effect_cases.h"
+#include "host_floor_cases.h"
 #include "results_table.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
     pqbench::registerAnchorCases();
+    pqbench::registerHostFloorCases();
+    pqbench::registerEffectCases();
 
     pqbench::ResultsTable table;
     benchmark::RunSpecifiedBenchmarks(&table);

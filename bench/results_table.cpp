@@ -121,6 +121,8 @@ void ResultsTable::printMainTable(std::ostream& out) const {
         for (const CaseInfo& info : registeredCases()) {
             if (info.depth != depth || !isFullHd(info)) continue;
             const std::optional<double> ms = medianMs(info.name);
+            const auto error = errors_.find(info.name);
+            if (!ms && error == errors_.end()) continue;  // not run (filtered out)
             std::string memsetRatio = "-";
             std::string floorRatio = "-";
             std::string borderRatio = "-";
@@ -134,7 +136,6 @@ void ResultsTable::printMainTable(std::ostream& out) const {
                     borderRatio = ratio(ms, find(CaseKind::kBorder, depth, 1, 0, 0, border));
                 }
             }
-            const auto error = errors_.find(info.name);
             std::string median = ms ? withDecimals(*ms, 2) : "-";
             if (error != errors_.end()) median = "error: " + error->second;
             const std::string rate =

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace pqbench {
+
+// The effect module through MainEntry on our host's smart path, on all threads and on one:
+// every mode at blend 0, and every mode that blends at 50% and 100%, at every depth.
+void registerEffectCases();
+
+}  // namespace pqbench

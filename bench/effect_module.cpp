@@ -1,0 +1,33 @@
+#include "effect_module.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "param_index.h"
+
+namespace pqbench {
+
+pqhost::Effect& sharedEffect() {
+    static const std::unique_ptr<pqhost::Effect> effect = [] {
+        auto loaded = std::make_unique<pqhost::Effect>(pqhost::Module::load(PARQUELL_MODULE_PATH));
+        if (loaded->start() != PF_Err_NONE) throw std::runtime_error("the effect failed to start");
+        return loaded;
+    }();
+    return *effect;
+}
+
+void setEffectParams(pqhost::Effect& effect, A_long expandX, A_long expandY, TilingMode mode,
+                     double blendPercent) {
+    effect.setParam(PARAM_EXPAND_RIGHT, expandX);
+    effect.setParam(PARAM_EXPAND_LEFT, expandX);
+    effect.setParam(PARAM_EXPAND_DOWN, expandY);
+    effect.setParam(PARAM_EXPAND_UP, expandY);
+    effect.setParam(PARAM_TILING, mode);
+    effect.setParam(PARAM_BLEND_BORDERS, pqhost::toFixed(blendPercent / 100.0));
+}
+
+bool modeBlends(TilingMode mode) {
+    return mode != TILING_UNFOLD && mode != TILING_NONE && mode != TILING_SLIDE;
+}
+
+}  // namespace pqbench
