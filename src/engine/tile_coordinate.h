@@ -47,7 +47,7 @@ inline CellTransform randomTransform(A_long i, A_long j) {
     return static_cast<CellTransform>((h >> 16) % 6u);
 }
 
-// Each quarter turn clockwise: k = 0 identity, 1 CW, 2 half turn, 3 CCW.
+// k quarter turns clockwise: 0 identity, 1 CW, 2 half turn, 3 CCW.
 inline CellTransform turnsClockwise(std::uint32_t k) {
     switch (k & 3u) {
         case 1: return CellTransform::RotateCW;
@@ -73,7 +73,8 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
     return local;
 }
 
-inline bool swapsAxes(TilingMode mode) {
+// The modes whose tiles may show a quarter turn or a transpose, which fit only a square.
+inline bool needsSquareTiles(TilingMode mode) {
     return (mode >= TILING_CHECKER_FLIP_45 && mode <= TILING_RANDOM) ||
            (mode >= TILING_TURN_CW && mode <= TILING_TWIST);
 }
@@ -91,7 +92,7 @@ inline bool swapsAxes(TilingMode mode) {
                                                      A_long tileHeight) {
     using namespace tile_detail;
     assert(tileWidth >= 1 && tileHeight >= 1);
-    assert(!swapsAxes(mode) || tileWidth == tileHeight);
+    assert(!needsSquareTiles(mode) || tileWidth == tileHeight);
 
     const AxisSplit column = splitAxis(pos.x, tileWidth);
     const AxisSplit row = splitAxis(pos.y, tileHeight);
