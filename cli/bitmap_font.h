@@ -1,0 +1,24 @@
+// A tiny 5 x 7 bitmap font for the contact sheet's labels, built in so that no font package
+// or font file is needed and the sheet comes out the same on every machine.
+#pragma once
+
+#include <string_view>
+
+#include "image.h"
+
+namespace cli {
+
+constexpr A_long kGlyphWidth = 5;
+constexpr A_long kGlyphHeight = 7;
+constexpr A_long kGlyphAdvance = 6;  // one blank column between characters
+
+// Width in pixels of `text` drawn at `scale`.
+A_long textWidth(std::string_view text, A_long scale = 1);
+
+// Draws `text` with its top-left corner at (x, y) in an 8-bit image, each font pixel a
+// scale x scale block of `colour`; whatever falls outside the image is left out. Characters
+// the font lacks are drawn as '?'.
+void drawText(Image& image, A_long x, A_long y, std::string_view text, PF_Pixel8 colour,
+              A_long scale = 1);
+
+}  // namespace cli

@@ -1,0 +1,23 @@
+// The two kinds of failure the tool reports, each with a one-line message naming the problem.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace cli {
+
+// The command line asks for something impossible or malformed: exit status 2.
+struct UsageError : std::runtime_error {
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Anything else that stops a command (files, module, host): exit status 1.
+struct Failure : std::runtime_error {
+    explicit Failure(const std::string& message) : std::runtime_error(message) {}
+};
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+}  // namespace cli

@@ -1,0 +1,171 @@
+#include "image_file.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "channel_mapping.h"
+#include "cli_error.h"
+#include "replacement_file.h"
+
+namespace cli {
+namespace {
+
+// OpenImageIO's messages can span lines; the tool reports one.
+std::string firstLine(std::string text) {
+    const std::size_t newline = text.find('\n');
+    if (newline != std::string::npos) text.resize(newline);
+    return text.empty() ? std::string("unknown error") : text;
+}
+
+// Without the hint OpenImageIO premultiplies alpha on reading PNG and TIFF and divides it out
+// again on writing them; the tool passes values through untouched.
+constexpr char kUnassociatedAlpha[] = "oiio:UnassociatedAlpha";
+
+Depth depthOfFormat(OIIO::TypeDesc format) {
+    if (format == OIIO::TypeDesc::UINT8) return Depth::Bits8;
+    if (format == OIIO::TypeDesc::UINT16) return Depth::Bits16;
+    return Depth::Float32;
+}
+
+OIIO::TypeDesc sampleType(Depth depth) {
+    switch (depth) {
+        case Depth::Bits8: return OIIO::TypeDesc::UINT8;
+        case Depth::Bits16: return OIIO::TypeDesc::UINT16;
+        case Depth::Float32: return OIIO::TypeDesc::FLOAT;
+    }
+    return OIIO::TypeDesc::FLOAT;
+}
+
+template <typename Pixel, typename Sample>
+Image readPixels(OIIO::ImageInput& in, const std::filesystem::path& path, Depth depth) {
+    const OIIO::ImageSpec& spec = in.spec();
+    const ChannelLayout layout = channelLayout(spec.nchannels, spec.alpha_channel);
+    const auto count = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+    std::vector<Sample> samples(count * static_cast<std::size_t>(spec.nchannels));
+    if (!in.read_image(0, 0, 0, spec.nchannels, sampleType(depth), samples.data()))
+        throw Failure("cannot read '" + path.string() + "': " + firstLine(in.geterror()));
+    Image image = makeImage(spec.width, spec.height, depth);
+    samplesToHost(samples.data(), layout, count, pixelsOf<Pixel>(image).data());
+    return image;
+}
+
+template <typename Pixel, typename Sample>
+std::vector<Sample> rgbaSamples(const Image& image) {
+    const std::vector<Pixel>& pixels = pixelsOf<Pixel>(image);
+    std::vector<Sample> rgba(pixels.size() * 4);
+    hostToRgba(pixels.data(), pixels.size(), rgba.data());
+    return rgba;
+}
+
+constexpr OutputFormat kPng{"PNG", true, true, false};
+constexpr OutputFormat kTiff{"TIFF", true, true, true};
+constexpr OutputFormat kExr{"OpenEXR", false, false, true};
+
+}  // namespace
+
+ImageFile readImageFile(const std::filesystem::path& path, std::optional<Depth> depth) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        throw Failure("input not found: '" + path.string() + "'");
+    if (std::filesystem::is_directory(path, error))
+        throw Failure("input is a directory: '" + path.string() + "'");
+
+    OIIO::ImageSpec config;
+    config.attribute(kUnassociatedAlpha, 1);
+    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string(), &config);
+    if (!in)
+        throw Failure("cannot read '" + path.string() + "': " + firstLine(OIIO::geterror()));
+    const OIIO::ImageSpec& spec = in->spec();
+    if (spec.deep || spec.depth != 1)
+        throw Failure("cannot read '" + path.string() + "': deep and volume images are not supported");
+    if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1)
+        throw Failure("cannot read '" + path.string() + "': the image is empty");
+    if (spec.width > kMaxInputSize || spec.height > kMaxInputSize)
+        throw Failure("input too large: '" + path.string() + "' is " +
+                      std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+                      ", the limit is " + std::to_string(kMaxInputSize) + " pixels a side");
+
+    const Depth fileDepth = depthOfFormat(spec.format);
+    const Depth renderDepth = depth.value_or(fileDepth);
+    switch (renderDepth) {
+        case Depth::Bits8:
+            return {readPixels<PF_Pixel8, std::uint8_t>(*in, path, renderDepth), fileDepth};
+        case Depth::Bits16:
+            return {readPixels<PF_Pixel16, std::uint16_t>(*in, path, renderDepth), fileDepth};
+        case Depth::Float32:
+            return {readPixels<PF_PixelFloat, float>(*in, path, renderDepth), fileDepth};
+    }
+    throw Failure("unknown depth");
+}
+
+bool OutputFormat::holds(Depth depth) const {
+    switch (depth) {
+        case Depth::Bits8: return holds8;
+        case Depth::Bits16: return holds16;
+        case Depth::Float32: return holdsFloat;
+    }
+    return false;
+}
+
+std::string OutputFormat::depthsText() const {
+    std::vector<std::string> depths;
+    if (holds8) depths.emplace_back("8-bit");
+    if (holds16) depths.emplace_back("16-bit");
+    if (holdsFloat) depths.emplace_back("32-bit float");
+    std::string text;
+    for (std::size_t i = 0; i < depths.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == depths.size() ? " or " : ", ") + depths[i];
+    return text;
+}
+
+const OutputFormat& outputFormatOf(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".png") return kPng;
+    if (extension == ".tif" || extension == ".tiff") return kTiff;
+    if (extension == ".exr") return kExr;
+    throw UsageError("unsupported output format '" + path.filename().string() +
+                     "': use .png, .tif, .tiff or .exr");
+}
+
+void writeImageFile(const std::filesystem::path& path, const Image& image) {
+    const Depth depth = image.depth();
+    const OIIO::TypeDesc type = sampleType(depth);
+    // Declared first so that the writer closes before an unfinished file is removed.
+    ReplacementFile file(path);
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
+    if (!out)
+        throw Failure("cannot write '" + path.string() + "': " + firstLine(OIIO::geterror()));
+
+    OIIO::ImageSpec spec(image.width, image.height, 4, type);
+    spec.attribute(kUnassociatedAlpha, 1);
+    const auto fail = [&](OIIO::ImageOutput& output) {
+        return Failure("cannot write '" + path.string() + "': " + firstLine(output.geterror()));
+    };
+    if (!out->open(file.tempPath().string(), spec)) throw fail(*out);
+    bool written = false;
+    switch (depth) {
+        case Depth::Bits8:
+            written = out->write_image(type, rgbaSamples<PF_Pixel8, std::uint8_t>(image).data());
+            break;
+        case Depth::Bits16:
+            written = out->write_image(type, rgbaSamples<PF_Pixel16, std::uint16_t>(image).data());
+            break;
+        case Depth::Float32:
+            written = out->write_image(type, rgbaSamples<PF_PixelFloat, float>(image).data());
+            break;
+    }
+    if (!written) throw fail(*out);
+    if (!out->close()) throw fail(*out);
+    file.commit();
+}
+
+}  // namespace cli

@@ -1,0 +1,82 @@
+#include "render_options.h"
+
+#include "arguments.h"
+#include "cli_error.h"
+#include "tiling_modes.h"
+
+namespace cli {
+namespace {
+
+A_long expandAmount(std::string_view option, std::string_view text) {
+    return static_cast<A_long>(parseWholeNumber(option, text, 0, kMaxExpand));
+}
+
+Depth parseDepth(std::string_view text) {
+    if (text == "8") return Depth::Bits8;
+    if (text == "16") return Depth::Bits16;
+    if (text == "32") return Depth::Float32;
+    throw UsageError("--depth expects 8, 16 or 32, not '" + std::string(text) + "'");
+}
+
+}  // namespace
+
+RenderOptions parseRenderOptions(std::span<const std::string> args) {
+    RenderOptions options;
+    std::vector<std::string> positional;
+    Arguments arguments(args);
+    while (!arguments.empty()) {
+        if (!arguments.nextIsOption()) {
+            if (!arguments.empty()) positional.emplace_back(arguments.takePositional());
+            continue;
+        }
+        const std::string_view option = arguments.takeOption();
+        EffectSettings& effect = options.effect;
+        if (option == "--tiling") {
+            effect.mode = parseTilingMode(arguments.takeValue());
+        } else if (option == "--right") {
+            effect.right = expandAmount(option, arguments.takeValue());
+        } else if (option == "--left") {
+            effect.left = expandAmount(option, arguments.takeValue());
+        } else if (option == "--down") {
+            effect.down = expandAmount(option, arguments.takeValue());
+        } else if (option == "--up") {
+            effect.up = expandAmount(option, arguments.takeValue());
+        } else if (option == "--expand") {
+            const A_long amount = expandAmount(option, arguments.takeValue());
+            effect.right = effect.left = effect.down = effect.up = amount;
+        } else if (option == "--blend") {
+            effect.blendPercent = parseDecimal(option, arguments.takeValue(), 0.0, 100.0);
+        } else if (option == "--depth") {
+            options.depth = parseDepth(arguments.takeValue());
+        } else if (option == "--downsample") {
+            options.downsample =
+                static_cast<A_long>(parseWholeNumber(option, arguments.takeValue(), 1, 16));
+        } else if (option == "--classic") {
+            arguments.refuseValue();
+            options.classic = true;
+        } else if (option == "--threads") {
+            options.threads = static_cast<unsigned>(
+                parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
+        } else if (option == "--jobs") {
+            options.jobs = static_cast<unsigned>(
+                parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
+        } else if (option == "--frames") {
+            options.frames = parseFrameRange(arguments.takeValue());
+        } else if (option == "--module") {
+            options.module = std::filesystem::path(arguments.takeValue());
+        } else if (option == "--quiet") {
+            arguments.refuseValue();
+            options.quiet = true;
+        } else {
+            throw UsageError("unknown option '" + std::string(option) + "'");
+        }
+    }
+    if (positional.size() != 2)
+        throw UsageError("render needs INPUT and OUTPUT (" + std::to_string(positional.size()) +
+                         " given)");
+    options.input = positional[0];
+    options.output = positional[1];
+    return options;
+}
+
+}  // namespace cli

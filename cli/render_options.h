@@ -1,0 +1,35 @@
+// The options of `parquell render`, read and checked before anything is rendered.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "effect_settings.h"
+#include "frame_pattern.h"
+#include "image.h"
+
+namespace cli {
+
+struct RenderOptions {
+    std::string input;
+    std::string output;
+    EffectSettings effect;
+    std::optional<Depth> depth;  // unset: the input file's own depth
+    A_long downsample = 1;       // 1 to 16
+    bool classic = false;        // frame setup and render, not the smart commands
+    unsigned threads = 0;        // iterate threads; 0: one per core
+    unsigned jobs = 0;           // frames of a sequence in flight; 0: the default
+    std::optional<FrameRange> frames;
+    std::optional<std::filesystem::path> module;
+    bool quiet = false;
+};
+
+// Throws UsageError for unknown options, missing or malformed values and values out of range.
+// Options apply in the order given, so "--expand 10 --left 0" expands all sides but the left.
+RenderOptions parseRenderOptions(std::span<const std::string> args);
+
+constexpr long kMaxThreads = 1024;
+
+}  // namespace cli

@@ -1,0 +1,70 @@
+#include "tiling_modes.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+
+#include "cli_error.h"
+
+namespace cli {
+namespace {
+
+constexpr std::array<TilingModeEntry, 16> kModes{{
+    {TILING_REPEAT, "Repeat", true},
+    {TILING_CHECKER_FLIP_H, "Checker Flip H", true},
+    {TILING_CHECKER_FLIP_V, "Checker Flip V", true},
+    {TILING_UNFOLD, "Unfold", false},
+    {TILING_CHECKER_180, "Checker 180 deg", true},
+    {TILING_CHECKER_FLIP_45, "Checker Flip 45 deg", true},
+    {TILING_CHECKER_90_CCW, "Checker 90 deg CCW", true},
+    {TILING_CHECKER_90_CW, "Checker 90 deg CW", true},
+    {TILING_ROSETTE, "Rosette", true},
+    {TILING_RANDOM, "Random", true},
+    {TILING_NONE, "None", false},
+    {TILING_TURN_CW, "Turn CW", true},
+    {TILING_TURN_CCW, "Turn CCW", true},
+    {TILING_TWIST, "Twist", true},
+    {TILING_SLIDE, "Slide", false},
+    {TILING_BRICK, "Brick", true},
+}};
+
+// Lower case with blanks, dashes and underscores dropped: "Checker Flip H" -> "checkerfliph".
+std::string matchKey(std::string_view text) {
+    std::string key;
+    for (char c : text) {
+        if (c == ' ' || c == '-' || c == '_' || c == '\t') continue;
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return key;
+}
+
+}  // namespace
+
+std::span<const TilingModeEntry> tilingModes() { return kModes; }
+
+const TilingModeEntry* findTilingMode(TilingMode value) {
+    const auto* it = std::find_if(kModes.begin(), kModes.end(),
+                                  [value](const TilingModeEntry& e) { return e.value == value; });
+    return it == kModes.end() ? nullptr : it;
+}
+
+TilingMode parseTilingMode(std::string_view text) {
+    TilingMode number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec == std::errc{} && end == text.data() + text.size()) {
+        if (number == TILING_SEPARATOR)
+            throw UsageError("tiling mode 12 is the menu's separator line, not a mode");
+        if (findTilingMode(number) == nullptr)
+            throw UsageError("tiling mode number out of range: " + std::string(text) +
+                             " (1 to 17, except 12)");
+        return number;
+    }
+    const std::string key = matchKey(text);
+    for (const TilingModeEntry& entry : kModes)
+        if (!key.empty() && matchKey(entry.name) == key) return entry.value;
+    throw UsageError("unknown tiling mode: '" + std::string(text) +
+                     "' (see 'parquell modes')");
+}
+
+}  // namespace cli

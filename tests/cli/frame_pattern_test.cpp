@@ -1,0 +1,89 @@
+#include "frame_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cli_error.h"
+#include "frame_plan.h"
+#include "temp_directory.h"
+
+namespace {
+
+struct PatternCase {
+    const char* path;
+    int frame;
+    const char* expected;
+};
+
+TEST(FramePattern, HashesAndPrintfPlaceholdersNumberFrames) {
+    const PatternCase cases[] = {
+        {"shot.####.png", 7, "shot.0007.png"},
+        {"shot.#.png", 12, "shot.12.png"},
+        {"shot_%04d.exr", 42, "shot_0042.exr"},
+        {"shot_%d.exr", 42, "shot_42.exr"},
+        {"dir/f%02d.tif", 123, "dir/f123.tif"},  // wider numbers are not cut
+        {"a#b/####", 5, "a#b/0005"},             // only the file name is searched
+    };
+    for (const PatternCase& c : cases) {
+        const auto pattern = cli::findFramePattern(c.path);
+        ASSERT_TRUE(pattern) << c.path;
+        EXPECT_EQ(pattern->pathOf(c.frame), c.expected);
+    }
+}
+
+TEST(FramePattern, PlainNamesHaveNoneAndTwoAreRefused) {
+    for (const char* path : {"shot.png", "100%.png", "%x.png", "%0d.png", "#dir/a.png"})
+        EXPECT_FALSE(cli::findFramePattern(path)) << path;
+    EXPECT_THROW(cli::findFramePattern("a##_%03d.png"), cli::UsageError);
+    EXPECT_THROW(cli::findFramePattern("##_##.png"), cli::UsageError);
+}
+
+TEST(FrameRange, AcceptsAToBAndASingleFrame) {
+    const cli::FrameRange range = cli::parseFrameRange("3-10");
+    EXPECT_EQ(range.first, 3);
+    EXPECT_EQ(range.last, 10);
+    const cli::FrameRange single = cli::parseFrameRange("5");
+    EXPECT_EQ(single.first, 5);
+    EXPECT_EQ(single.last, 5);
+}
+
+TEST(FrameRange, RefusesMalformedReversedNegativeAndHugeRanges) {
+    for (const char* text : {"", "-", "1-", "-3", "a-b", "5-3", "1-2-3", "1..3", " 1-3",
+                             "1-99999999999", "0-1000000"})
+        EXPECT_THROW(cli::parseFrameRange(text), cli::UsageError) << "'" << text << "'";
+    EXPECT_NO_THROW(cli::parseFrameRange("0-999999"));
+}
+
+TEST(FramePlan, SequenceAndSingleImageNeedMatchingPatternsAndFrames) {
+    const auto plan = cli::planFrames("in.####.png", "out/o_%03d.png", cli::FrameRange{9, 11});
+    ASSERT_EQ(plan.size(), 3u);
+    EXPECT_EQ(plan[0].input, "in.0009.png");
+    EXPECT_EQ(plan[2].output, "out/o_011.png");
+    EXPECT_EQ(plan[1].frame, 10);
+    EXPECT_EQ(cli::planFrames("a.png", "b.png", std::nullopt).size(), 1u);
+
+    EXPECT_THROW(cli::planFrames("in.####.png", "out.png", cli::FrameRange{1, 2}),
+                 cli::UsageError);
+    EXPECT_THROW(cli::planFrames("in.png", "out.####.png", cli::FrameRange{1, 2}),
+                 cli::UsageError);
+    EXPECT_THROW(cli::planFrames("in.####.png", "out.####.png", std::nullopt), cli::UsageError);
+    EXPECT_THROW(cli::planFrames("in.png", "out.png", cli::FrameRange{1, 2}), cli::UsageError);
+}
+
+TEST(FramePlan, AnOutputNamingAnInputIsRefused) {
+    const TempDirectory dir;
+    const auto input = dir / "in.png";
+    { std::ofstream(input) << "x"; }
+    std::filesystem::create_hard_link(input, dir / "link.png");
+    EXPECT_THROW(cli::planFrames(input, input, std::nullopt), cli::UsageError);
+    EXPECT_THROW(cli::planFrames(input, (dir / "." / "in.png").string(), std::nullopt),
+                 cli::UsageError);
+    EXPECT_THROW(cli::planFrames(input, dir / "link.png", std::nullopt), cli::UsageError);
+    // A sequence whose outputs are other frames' inputs.
+    EXPECT_THROW(cli::planFrames("f%d.png", "f%01d.png", cli::FrameRange{1, 3}),
+                 cli::UsageError);
+    EXPECT_NO_THROW(cli::planFrames(input, dir / "out.png", std::nullopt));
+}
+
+}  // namespace

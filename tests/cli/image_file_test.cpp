@@ -1,0 +1,206 @@
+#include "image_file.h"
+
+#include <OpenImageIO/imageio.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "channel_mapping.h"
+#include "cli_error.h"
+#include "temp_directory.h"
+
+namespace {
+
+using cli::Depth;
+using cli::Image;
+
+// Pixels that show a fault: every channel differs, alpha runs from 0 (with colour under it,
+// which premultiplying would lose) to full, and the extremes of each depth appear.
+Image patterned(Depth depth, A_long width, A_long height) {
+    Image image = cli::makeImage(width, height, depth);
+    std::visit(
+        [&](auto& pixels) {
+            using Pixel = typename std::decay_t<decltype(pixels)>::value_type;
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                const auto n = static_cast<unsigned>(i);
+                if constexpr (std::is_same_v<Pixel, PF_PixelFloat>) {
+                    pixels[i] = {static_cast<float>(n % 5) * 0.25f, 0.1f * static_cast<float>(n),
+                                 -0.5f + static_cast<float>(n), 3.75f};
+                } else {
+                    const unsigned max = std::is_same_v<Pixel, PF_Pixel8> ? 255u : 32768u;
+                    using Channel = decltype(Pixel::alpha);
+                    pixels[i] = {static_cast<Channel>(n * 97 % (max + 1)),
+                                 static_cast<Channel>(max - n % (max + 1)),
+                                 static_cast<Channel>(n * 31 % (max + 1)),
+                                 static_cast<Channel>(n % 2 == 0 ? max : 1)};
+                }
+            }
+            pixels.front().alpha = 0;
+        },
+        image.pixels);
+    return image;
+}
+
+bool samePixels(const Image& a, const Image& b) {
+    return a.width == b.width && a.height == b.height && a.pixels.index() == b.pixels.index() &&
+           std::visit(
+               [&](const auto& pa) {
+                   using Vector = std::decay_t<decltype(pa)>;
+                   const Vector& pb = std::get<Vector>(b.pixels);
+                   return pa.size() == pb.size() &&
+                          std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(pa[0])) == 0;
+               },
+               a.pixels);
+}
+
+// A file written directly with OpenImageIO, values as given.
+template <typename Sample>
+void writeRaw(const std::filesystem::path& path, int width, int height, int channels,
+              OIIO::TypeDesc type, const std::vector<Sample>& samples) {
+    auto out = OIIO::ImageOutput::create(path.string());
+    ASSERT_TRUE(out);
+    OIIO::ImageSpec spec(width, height, channels, type);
+    spec.attribute("oiio:UnassociatedAlpha", 1);
+    ASSERT_TRUE(out->open(path.string(), spec)) << out->geterror();
+    ASSERT_TRUE(out->write_image(type, samples.data())) << out->geterror();
+    ASSERT_TRUE(out->close());
+}
+
+struct FormatCase {
+    const char* name;
+    Depth depth;
+    OIIO::TypeDesc stored;
+};
+
+TEST(ImageFile, EveryDepthOfEveryFormatRoundTripsExactly) {
+    const TempDirectory dir;
+    const FormatCase cases[] = {
+        {"p8.png", Depth::Bits8, OIIO::TypeDesc::UINT8},
+        {"p16.png", Depth::Bits16, OIIO::TypeDesc::UINT16},
+        {"t8.tif", Depth::Bits8, OIIO::TypeDesc::UINT8},
+        {"t16.tiff", Depth::Bits16, OIIO::TypeDesc::UINT16},
+        {"t32.TIF", Depth::Float32, OIIO::TypeDesc::FLOAT},
+        {"e32.exr", Depth::Float32, OIIO::TypeDesc::FLOAT},
+    };
+    for (const FormatCase& c : cases) {
+        const Image written = patterned(c.depth, 7, 5);
+        cli::writeImageFile(dir / c.name, written);
+        const cli::ImageFile read = cli::readImageFile(dir / c.name, std::nullopt);
+        EXPECT_EQ(read.fileDepth, c.depth) << c.name;
+        EXPECT_TRUE(samePixels(read.image, written)) << c.name;
+
+        auto in = OIIO::ImageInput::open((dir / c.name).string());
+        ASSERT_TRUE(in) << c.name;
+        EXPECT_EQ(in->spec().nchannels, 4) << c.name;
+        EXPECT_EQ(in->spec().format, c.stored) << c.name;
+    }
+    EXPECT_EQ(dir.entries().size(), std::size(cases));  // no temporary file left over
+}
+
+TEST(ImageFile, SixteenBitFilesAreRescaledToTheHostRange) {
+    const TempDirectory dir;
+    const std::vector<std::uint16_t> samples{0, 1, 32767, 65535, 65535, 2, 3, 0};
+    writeRaw(dir / "in.png", 2, 1, 4, OIIO::TypeDesc::UINT16, samples);
+    const Image image = cli::readImageFile(dir / "in.png", std::nullopt).image;
+    const auto& px = cli::pixelsOf<PF_Pixel16>(image);
+    EXPECT_EQ(px[0].red, 0);
+    EXPECT_EQ(px[0].green, 1);
+    EXPECT_EQ(px[0].blue, 16384);
+    EXPECT_EQ(px[0].alpha, 32768);
+    EXPECT_EQ(px[1].red, 32768);
+    EXPECT_EQ(px[1].alpha, 0);  // colour under zero alpha kept, not premultiplied away
+    EXPECT_EQ(px[1].green, 1);
+}
+
+TEST(ImageFile, GrayAndAlphaLessFilesReadAsOpaqueColour) {
+    const TempDirectory dir;
+    writeRaw(dir / "gray.png", 2, 1, 1, OIIO::TypeDesc::UINT8, std::vector<std::uint8_t>{9, 200});
+    writeRaw(dir / "rgb.tif", 1, 1, 3, OIIO::TypeDesc::UINT8, std::vector<std::uint8_t>{1, 2, 3});
+    const auto gray = cli::pixelsOf<PF_Pixel8>(cli::readImageFile(dir / "gray.png", {}).image);
+    EXPECT_EQ(gray[1].alpha, 255);
+    EXPECT_EQ(gray[1].red, 200);
+    EXPECT_EQ(gray[1].green, 200);
+    EXPECT_EQ(gray[1].blue, 200);
+    const auto rgb = cli::pixelsOf<PF_Pixel8>(cli::readImageFile(dir / "rgb.tif", {}).image);
+    EXPECT_EQ(rgb[0].alpha, 255);
+    EXPECT_EQ(rgb[0].red, 1);
+    EXPECT_EQ(rgb[0].blue, 3);
+}
+
+TEST(ImageFile, HalfFloatFilesReadAsFloat) {
+    const TempDirectory dir;
+    // 0.5, 2.0, -1.0 and 0.25 are exact in half precision.
+    const std::vector<float> samples{0.5f, 2.0f, -1.0f, 0.25f};
+    auto out = OIIO::ImageOutput::create((dir / "half.exr").string());
+    OIIO::ImageSpec spec(1, 1, 4, OIIO::TypeDesc::HALF);
+    ASSERT_TRUE(out->open((dir / "half.exr").string(), spec));
+    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, samples.data()));
+    ASSERT_TRUE(out->close());
+    const cli::ImageFile read = cli::readImageFile(dir / "half.exr", std::nullopt);
+    EXPECT_EQ(read.fileDepth, Depth::Float32);
+    const PF_PixelFloat p = cli::pixelsOf<PF_PixelFloat>(read.image)[0];
+    EXPECT_EQ(p.red, 0.5f);
+    EXPECT_EQ(p.green, 2.0f);
+    EXPECT_EQ(p.blue, -1.0f);
+    EXPECT_EQ(p.alpha, 0.25f);
+}
+
+TEST(ImageFile, AnotherDepthIsConvertedOnReading) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 1, 1, 4, OIIO::TypeDesc::UINT8, std::vector<std::uint8_t>{0, 255, 51, 128});
+    const cli::ImageFile deep = cli::readImageFile(dir / "in.png", Depth::Bits16);
+    EXPECT_EQ(deep.fileDepth, Depth::Bits8);
+    const PF_Pixel16 p16 = cli::pixelsOf<PF_Pixel16>(deep.image)[0];
+    EXPECT_EQ(p16.red, 0);
+    EXPECT_EQ(p16.green, 32768);
+    EXPECT_EQ(p16.blue, 6554);  // 51/255 of 32768, rounded
+    const PF_PixelFloat pf =
+        cli::pixelsOf<PF_PixelFloat>(cli::readImageFile(dir / "in.png", Depth::Float32).image)[0];
+    EXPECT_EQ(pf.red, 0.0f);
+    EXPECT_EQ(pf.green, 1.0f);
+}
+
+TEST(ImageFile, BadInputsFailWithAMessageNamingTheFile) {
+    const TempDirectory dir;
+    { std::ofstream(dir / "text.png") << "this is not an image\n"; }
+    { std::ofstream(dir / "empty.png"); }
+    cli::writeImageFile(dir / "whole.png", patterned(Depth::Bits8, 64, 64));
+    const auto size = std::filesystem::file_size(dir / "whole.png");
+    std::filesystem::copy_file(dir / "whole.png", dir / "cut.png");
+    std::filesystem::resize_file(dir / "cut.png", size / 2);
+    std::filesystem::create_directory(dir / "folder.png");
+
+    for (const char* name : {"missing.png", "text.png", "empty.png", "cut.png", "folder.png"}) {
+        try {
+            cli::readImageFile(dir / name, std::nullopt);
+            ADD_FAILURE() << name << " was read";
+        } catch (const cli::Failure& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(OutputFormat, ExtensionsChooseTheFormatAndTheDepthsItHolds) {
+    EXPECT_TRUE(cli::outputFormatOf("a.png").holds(Depth::Bits16));
+    EXPECT_FALSE(cli::outputFormatOf("a.PNG").holds(Depth::Float32));
+    EXPECT_TRUE(cli::outputFormatOf("a.tiff").holds(Depth::Float32));
+    EXPECT_TRUE(cli::outputFormatOf("a.tif").holds(Depth::Bits8));
+    EXPECT_FALSE(cli::outputFormatOf("a.exr").holds(Depth::Bits8));
+    EXPECT_FALSE(cli::outputFormatOf("a.exr").holds(Depth::Bits16));
+    EXPECT_EQ(cli::outputFormatOf("a.png").depthsText(), "8-bit or 16-bit");
+    EXPECT_EQ(cli::outputFormatOf("a.tif").depthsText(), "8-bit, 16-bit or 32-bit float");
+    for (const char* name : {"a.jpg", "a", "a.png.bak", "png"})
+        EXPECT_THROW(cli::outputFormatOf(name), cli::UsageError) << name;
+}
+
+TEST(ImageFile, WritingIntoAMissingDirectoryFailsAndLeavesNothing) {
+    const TempDirectory dir;
+    EXPECT_THROW(cli::writeImageFile(dir / "no" / "out.png", patterned(Depth::Bits8, 2, 2)),
+                 cli::Failure);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+}  // namespace
