@@ -7,6 +7,7 @@
 
 #include "anchor_cases.h"
 #include "effect_cases.h"
+#include "growth_cases.h"
 #include "host_floor_cases.h"
 #include "results_table.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     pqbench::registerAnchorCases();
     pqbench::registerHostFloorCases();
     pqbench::registerEffectCases();
+    pqbench::registerGrowthCases();
 
     pqbench::ResultsTable table;
     benchmark::RunSpecifiedBenchmarks(&table);

@@ -68,18 +68,22 @@ SmartFrame& cachedFrame(pqhost::Effect& effect, Depth depth, const pqhost::Image
     return *frame;
 }
 
+pqhost::Image randomInputImage(Depth depth, int width, int height, std::uint32_t seed) {
+    PixelBuffer pixels = makeBuffer(width, height, depth);
+    fillPseudoRandom(pixels, depth, seed);
+    pqhost::Image image(hostDepth(depth), width, height, 0);
+    std::memcpy(static_cast<void*>(image.world()->data), pixels.bytes.data(), pixels.bytes.size());
+    return image;
+}
+
 const pqhost::Image& mainInputImage(Depth depth) {
     static pqhost::Image images[3];
     pqhost::Image& image = images[static_cast<int>(depth)];
     if (image.empty()) {
         const PixelBuffer& pixels = sharedInput(depth);
-        image = pqhost::Image(hostDepth(depth), pixels.width, pixels.height);
-        for (int y = 0; y < pixels.height; ++y) {
-            std::memcpy(static_cast<void*>(reinterpret_cast<unsigned char*>(image.world()->data) +
-                                           static_cast<std::ptrdiff_t>(y) * image.rowbytes()),
-                        pixels.bytes.data() + static_cast<std::size_t>(y) * pixels.rowBytes,
-                        pixels.rowBytes);
-        }
+        image = pqhost::Image(hostDepth(depth), pixels.width, pixels.height, 0);
+        std::memcpy(static_cast<void*>(image.world()->data), pixels.bytes.data(),
+                    pixels.bytes.size());
     }
     return image;
 }

@@ -3,6 +3,8 @@
 // into the same output, so that neither allocation nor page faults are measured.
 #pragma once
 
+#include <cstdint>
+
 #include "case_registry.h"
 #include "pqhost/pqhost.h"
 
@@ -42,5 +44,7 @@ SmartFrame& cachedFrame(pqhost::Effect& effect, Depth depth, const pqhost::Image
 
 // The input of the main frame at `depth` as a host image: the shared pseudo-random pixels.
 const pqhost::Image& mainInputImage(Depth depth);
+// A host image of pseudo-random pixels, rows unpadded.
+pqhost::Image randomInputImage(Depth depth, int width, int height, std::uint32_t seed);
 
 }  // namespace pqbench
