@@ -6,6 +6,7 @@
 #include "param_index.h"
 
 #include <array>
+#include <cstddef>
 #include <variant>
 
 struct SliderValues {
