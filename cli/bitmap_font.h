@@ -1,4 +1,4 @@
-// A tiny 5 x 7 bitmap font for the contact sheet's labels, built in so that no font package
+// A tiny 5 x 7 bitmap font (with a row below for descenders) for the contact sheet's labels, built in so that no font package
 // or font file is needed and the sheet comes out the same on every machine.
 #pragma once
 
@@ -9,7 +9,8 @@
 namespace cli {
 
 constexpr A_long kGlyphWidth = 5;
-constexpr A_long kGlyphHeight = 7;
+constexpr A_long kCapHeight = 7;    // from the top of a capital to the baseline
+constexpr A_long kGlyphHeight = 8;  // and one row below for descenders
 constexpr A_long kGlyphAdvance = 6;  // one blank column between characters
 
 // Width in pixels of `text` drawn at `scale`.

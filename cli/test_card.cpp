@@ -14,7 +14,7 @@ Image makeTestCard(A_long size) {
                 255, static_cast<A_u_char>(40 + 215 * x / last), 60,
                 static_cast<A_u_char>(40 + 215 * y / last)};
     // The letter fills about two thirds of the card's height, a little off the top-left corner.
-    const A_long scale = size * 2 / 3 / kGlyphHeight;
+    const A_long scale = size * 2 / 3 / kCapHeight;
     drawText(card, size / 8, size / 8, "F", PF_Pixel8{255, 255, 255, 255}, scale);
     return card;
 }

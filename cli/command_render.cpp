@@ -1,0 +1,180 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "arguments.h"
+#include "cli_error.h"
+#include "commands.h"
+#include "effect_runner.h"
+#include "frame_plan.h"
+#include "help_text.h"
+#include "image_file.h"
+#include "progress_bar.h"
+#include "render_options.h"
+#include "replacement_file.h"
+#include "tiling_modes.h"
+
+namespace cli {
+namespace {
+
+// Frames of a sequence in flight by default: enough to overlap one frame's file reading and
+// writing with another's render, without holding many frames in memory.
+constexpr unsigned kDefaultJobs = 4;
+// A single frame shows its progress in up to this many bands of rows.
+constexpr A_long kProgressBands = 40;
+
+std::string describeSettings(const EffectSettings& e) {
+    char blend[32];
+    std::snprintf(blend, sizeof blend, "%g%%", e.blendPercent);
+    return std::string(findTilingMode(e.mode)->name) + ", blend " + blend + ", expand right " +
+           std::to_string(e.right) + " left " + std::to_string(e.left) + " down " +
+           std::to_string(e.down) + " up " + std::to_string(e.up);
+}
+
+// Every output directory exists and takes new files, before any frame is rendered.
+void checkOutputDirectories(const std::vector<FrameFiles>& files) {
+    std::set<std::filesystem::path> directories;
+    for (const FrameFiles& f : files)
+        directories.insert(f.output.parent_path().empty() ? "." : f.output.parent_path());
+    for (const std::filesystem::path& directory : directories) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(directory, error))
+            throw Failure("output directory not found: '" + directory.string() + "'");
+        if (::access(directory.c_str(), W_OK | X_OK) != 0)
+            throw Failure("cannot write in directory '" + directory.string() +
+                          "': " + std::generic_category().message(errno));
+    }
+}
+
+struct FrameOutcome {
+    A_long width = 0;
+    A_long height = 0;
+    Depth depth = Depth::Bits8;
+    std::vector<std::string> messages;
+};
+
+class RenderCommand {
+public:
+    explicit RenderCommand(RenderOptions options)
+        : options_(std::move(options)),
+          files_(planFrames(options_.input, options_.output, options_.frames)),
+          format_(outputFormatOf(options_.output)),
+          showProgress_(ProgressBar::wanted(stderr, options_.quiet)) {
+        if (options_.depth && !format_.holds(*options_.depth))
+            throw UsageError(std::string(format_.name) + " cannot hold " +
+                             std::string(depthName(*options_.depth)) + " pixels (it holds " +
+                             format_.depthsText() + ")");
+        checkOutputDirectories(files_);
+    }
+
+    int run() {
+        removeTemporaryFilesOnInterrupt();
+        EffectRunner runner(options_.module ? *options_.module : moduleBesideExecutable());
+        runner.apply(options_.effect);
+        const auto start = std::chrono::steady_clock::now();
+        const FrameOutcome outcome =
+            files_.size() == 1 ? renderSingle(runner) : renderSequence(runner);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+        for (const std::string& message : outcome.messages)
+            std::fprintf(stderr, "parquell: warning: %s\n", message.c_str());
+        if (!options_.quiet) {
+            const std::string frames =
+                files_.size() == 1 ? "" : std::to_string(files_.size()) + " frames, ";
+            std::printf("wrote %s: %s%dx%d %s, %s, %.2f s\n", options_.output.c_str(),
+                        frames.c_str(), outcome.width, outcome.height,
+                        std::string(depthName(outcome.depth)).c_str(),
+                        describeSettings(options_.effect).c_str(), elapsed.count());
+        }
+        return kExitSuccess;
+    }
+
+private:
+    FrameRequest frameRequest(A_long bands) const {
+        return FrameRequest{options_.downsample, options_.classic, options_.threads, bands};
+    }
+
+    FrameOutcome renderFile(const EffectRunner& runner, const FrameFiles& files,
+                            const FrameRequest& request,
+                            const std::function<void(A_long, A_long)>& rowsDone) const {
+        ImageFile in = readImageFile(files.input, options_.depth);
+        const Depth depth = in.image.depth();
+        if (!format_.holds(depth))
+            throw Failure("'" + files.input.string() + "' renders at " +
+                          std::string(depthName(depth)) + ", which " +
+                          std::string(format_.name) + " cannot hold (it holds " +
+                          format_.depthsText() + "): choose --depth or another format");
+        RenderedFrame frame = runner.render(in.image, request, rowsDone);
+        writeImageFile(files.output, frame.image);
+        return {frame.image.width, frame.image.height, depth, std::move(frame.messages)};
+    }
+
+    FrameOutcome renderSingle(const EffectRunner& runner) const {
+        std::unique_ptr<ProgressBar> bar;
+        const auto rowsDone = [&](A_long done, A_long total) {
+            if (!bar) bar = std::make_unique<ProgressBar>(stderr, true, total, "rows");
+            bar->advance(done);
+        };
+        if (!showProgress_) return renderFile(runner, files_.front(), frameRequest(0), {});
+        return renderFile(runner, files_.front(), frameRequest(kProgressBands), rowsDone);
+    }
+
+    FrameOutcome renderSequence(const EffectRunner& runner) const {
+        const std::size_t jobs =
+            std::min<std::size_t>(options_.jobs == 0 ? kDefaultJobs : options_.jobs, files_.size());
+        ProgressBar bar(stderr, showProgress_, static_cast<long>(files_.size()), "frames");
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
+        std::mutex mutex;
+        std::string failure;
+        FrameOutcome first;
+        std::set<std::string> seen;
+        std::vector<std::string> messages;
+
+        const auto work = [&] {
+            for (std::size_t i = next++; i < files_.size() && !failed; i = next++) {
+                try {
+                    FrameOutcome outcome = renderFile(runner, files_[i], frameRequest(0), {});
+                    const std::lock_guard lock(mutex);
+                    if (i == 0) first = outcome;
+                    for (std::string& m : outcome.messages)
+                        if (seen.insert(m).second) messages.push_back(std::move(m));
+                } catch (const std::exception& e) {
+                    const std::lock_guard lock(mutex);
+                    if (!failed.exchange(true))
+                        failure = "frame " + std::to_string(files_[i].frame) + ": " + e.what();
+                }
+                bar.advance();
+            }
+        };
+        std::vector<std::jthread> workers;
+        for (std::size_t j = 0; j < jobs; ++j) workers.emplace_back(work);
+        workers.clear();  // joins
+        if (failed) throw Failure(failure);
+        first.messages = std::move(messages);
+        return first;
+    }
+
+    RenderOptions options_;
+    std::vector<FrameFiles> files_;
+    const OutputFormat& format_;
+    bool showProgress_;
+};
+
+}  // namespace
+
+int runRender(std::span<const std::string> args) {
+    if (asksForHelp(args)) {
+        printText(kRenderHelp);
+        return kExitSuccess;
+    }
+    return RenderCommand(parseRenderOptions(args)).run();
+}
+
+}  // namespace cli

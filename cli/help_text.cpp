@@ -1,0 +1,76 @@
+#include "help_text.h"
+
+#include <cstdio>
+
+namespace cli {
+
+const std::string_view kToolHelp = R"(Usage: parquell COMMAND [ARGUMENTS]
+
+Applies the Parquell effect (KX Parquell) to image files, outside the host application.
+
+Commands:
+  render INPUT OUTPUT [options]   render one image, or a sequence of frames
+  demo [OUTPUT]                   a labelled contact sheet of every tiling mode
+  modes                           list the tiling modes
+  about                           what the module registered, and its About text
+
+'parquell COMMAND --help' describes each command.
+Exit status: 0 success, 2 usage error, 1 any other failure.
+)";
+
+const std::string_view kRenderHelp = R"(Usage: parquell render INPUT OUTPUT [options]
+
+Enlarges INPUT on each side and fills the new area with tiles of it, then writes OUTPUT.
+OUTPUT's extension chooses its format: .png (8 or 16-bit), .tif/.tiff (8, 16 or 32-bit
+float) or .exr (32-bit float); it holds the rendered depth or the command stops.
+For a sequence, INPUT and OUTPUT hold a frame number, #### or %04d, and --frames is given.
+
+Effect:
+  --tiling MODE      a mode's name ("Checker Flip H", checker-flip-h) or number; default Repeat
+                     ('parquell modes' lists them)
+  --right N, --left N, --down N, --up N
+                     pixels added on that side, 0 to 20000; default 0
+  --expand N         the same N on all four sides
+  --blend P          "Blend Borders" in percent, 0 to 100, fractions allowed; default 0
+Rendering:
+  --depth 8|16|32    the depth to render at; default: the input's (half and float: 32)
+  --downsample N     render at 1/N resolution, as a host's preview does; 1 to 16, default 1
+  --classic          frame setup and render instead of smart pre-render and smart render
+  --threads N        threads per frame; default: all cores
+Sequences:
+  --frames A-B       the frame numbers to render, A to B
+  --jobs N           frames rendered at once; default 4
+Other:
+  --module PATH      the effect module; default: Parquell.so beside this program
+  --quiet            no progress bar and no summary
+  --help             this text
+
+Options apply in the order given: "--expand 10 --left 0" expands all sides but the left.
+)";
+
+const std::string_view kDemoHelp = R"(Usage: parquell demo [OUTPUT] [options]
+
+Renders the built-in test card (a letter F over a colour gradient) in every tiling mode,
+without blending and with "Blend Borders" at 100% where the mode blends, and writes a
+labelled contact sheet to OUTPUT (default parquell-demo.png).
+
+Options:
+  --module PATH      the effect module; default: Parquell.so beside this program
+  --threads N        threads per frame; default: all cores
+  --quiet            no progress bar and no summary
+  --help             this text
+)";
+
+const std::string_view kModesHelp = R"(Usage: parquell modes
+
+Lists the tiling modes with their numbers, and whether "Blend Borders" applies to each.
+)";
+
+const std::string_view kAboutHelp = R"(Usage: parquell about [--module PATH]
+
+Loads the effect module and prints what it registered, its version and its About text.
+)";
+
+void printText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+}  // namespace cli
