@@ -39,8 +39,8 @@ struct GlobalInfo {
     PF_OutFlags2 out_flags2 = 0;
 };
 
-// A definition passed to add_param. `def.u.pd.namesptr` is re-pointed at `popup_choices`, the
-// host's own copy of the choice string, so the definition outlives the call.
+// A definition passed to add_param. A popup's choice string is copied into `popup_choices`
+// and `def.u.pd.namesptr` is null, so that no copy of the record points into the module.
 struct ParamDefinition {
     PF_ParamDef def{};
     std::string popup_choices;

@@ -98,6 +98,8 @@ CommandResult Effect::sendCommand(PF_Cmd cmd, const RawCommand& raw) {
     command.in.height = raw.layer_height;
     command.in.output_origin_x = raw.output_origin.h;
     command.in.output_origin_y = raw.output_origin.v;
+    if (raw.downsample_x) command.in.downsample_x = *raw.downsample_x;
+    if (raw.downsample_y) command.in.downsample_y = *raw.downsample_y;
     command.layer = raw.input;
     command.output = raw.output;
     PF_EffectWorld* outputWorld = nullptr;

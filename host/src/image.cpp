@@ -95,6 +95,9 @@ void Image::rebind() {
 
 std::byte* Image::rowBytes(A_long y) const {
     auto* base = reinterpret_cast<std::byte*>(world_.data);
+    if (base == nullptr) {
+        return nullptr;  // a zero-sized image has rows of no pixels and no storage
+    }
     return base + static_cast<std::ptrdiff_t>(y) * world_.rowbytes;
 }
 
@@ -125,6 +128,9 @@ bool Image::samePixels(const Image& other) const {
     if (depth_ != other.depth_ || width() != other.width() || height() != other.height()) {
         return false;
     }
+    if (empty()) {
+        return true;  // no rows to address: data is null
+    }
     const std::size_t bytes = static_cast<std::size_t>(width()) * pixelSize(depth_);
     for (A_long y = 0; y < height(); ++y) {
         if (std::memcmp(rowBytes(y), other.rowBytes(y), bytes) != 0) {
@@ -142,7 +148,7 @@ Image Image::crop(const PF_LRect& rect) const {
     Image result(depth_, right - left, bottom - top, rowPadding_);
     const std::size_t bytes = static_cast<std::size_t>(result.width()) * pixelSize(depth_);
     const std::size_t offset = static_cast<std::size_t>(left) * pixelSize(depth_);
-    for (A_long y = 0; y < result.height(); ++y) {
+    for (A_long y = 0; !result.empty() && y < result.height(); ++y) {
         std::memcpy(result.rowBytes(y), rowBytes(top + y) + offset, bytes);
     }
     result.setOrigin(world_.origin_x + left, world_.origin_y + top);

@@ -13,7 +13,9 @@ namespace pqhost::detail {
 
 namespace {
 
-A_long ansiSprintf(A_char* buffer, const A_char* format, ...) {
+// Declared printf-like so that compilers check callers and accept the forwarded format.
+__attribute__((format(printf, 2, 3))) A_long ansiSprintf(A_char* buffer, const A_char* format,
+                                                          ...) {
     if (buffer == nullptr || format == nullptr) {
         return -1;
     }

@@ -17,6 +17,9 @@ inline std::byte* pixelAddress(const PF_EffectWorld& world, Depth depth, A_long 
 
 // `rect` lies inside `world`.
 template <class Pixel> void fillRect(const PF_EffectWorld& world, const PF_Rect& rect, Pixel value) {
+    if (rect.right <= rect.left) {
+        return;  // rows of no pixels: a zero-width world has no storage to address
+    }
     for (A_long y = rect.top; y < rect.bottom; ++y) {
         auto* row = reinterpret_cast<Pixel*>(pixelAddress(world, depthOf<Pixel>(), rect.left, y));
         for (A_long x = 0; x < rect.right - rect.left; ++x) {

@@ -31,4 +31,9 @@ template <class Suite> const Suite* acquire(const PF_InData* in, const char* nam
     return static_cast<const Suite*>(suite);
 }
 
+// Pixel (x, y) of a world the host handed out.
+template <class Pixel> Pixel* pixelAt(const PF_EffectWorld* world, A_long x, A_long y) {
+    return reinterpret_cast<Pixel*>(reinterpret_cast<char*>(world->data) + y * world->rowbytes) + x;
+}
+
 }  // namespace fake
