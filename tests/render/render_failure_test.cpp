@@ -1,0 +1,113 @@
+// Host failures injected into a frame's render command: each gives the right code, draws
+// nothing it should not, and leaves no suite acquired.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ae_suites.h"
+#include "render_host.h"
+
+namespace {
+
+using pqhost::Depth;
+using pqhost::RenderPath;
+using pqhost::SuiteFault;
+
+enum class Drawn { kNothing, kCleared, kFrame };
+
+struct FailureCase {
+    const char* name;
+    RenderPath path;
+    TilingMode mode;
+    std::function<void(pqhost::HostFaults&)> inject;
+    PF_Err err;
+    Drawn drawn;
+};
+
+const PF_Err kHostErr = 1234;
+
+const FailureCase kFailures[] = {
+    {"IterateSuiteMissing", RenderPath::kClassic, TILING_REPEAT,
+     [](auto& f) { f.suites[kPFIterate8Suite] = SuiteFault::kMissing; },
+     PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
+    {"IterateSuiteNull", RenderPath::kSmart, TILING_REPEAT,
+     [](auto& f) { f.suites[kPFIterate8Suite] = SuiteFault::kNullSuite; },
+     PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
+    {"IterateSuiteWithError", RenderPath::kClassic, TILING_ROSETTE,
+     [](auto& f) { f.suites[kPFIterate8Suite] = SuiteFault::kErrorWithSuite; },
+     PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
+    {"IterateFails", RenderPath::kSmart, TILING_REPEAT,
+     [](auto& f) { f.iterate_error = kHostErr; }, kHostErr, Drawn::kNothing},
+    {"UnknownPixelFormat", RenderPath::kSmart, TILING_REPEAT,
+     [](auto& f) { f.pixel_format = pqhost::PixelFormatFault{PF_Err_NONE, 0x12345678}; },
+     PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
+    {"PixelFormatFailsWritingNothing", RenderPath::kClassic, TILING_REPEAT,
+     [](auto& f) { f.pixel_format = pqhost::PixelFormatFault{kHostErr, std::nullopt}; },
+     PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
+    {"PixelFormatFailsAfterWriting", RenderPath::kClassic, TILING_REPEAT,
+     [](auto& f) { f.pixel_format = pqhost::PixelFormatFault{kHostErr, PF_PixelFormat_ARGB32}; },
+     PF_Err_NONE, Drawn::kFrame},
+    {"UntiledFillFails", RenderPath::kClassic, TILING_NONE,
+     [](auto& f) { f.fill_error = kHostErr; }, kHostErr, Drawn::kNothing},
+    {"UntiledCopyFails", RenderPath::kSmart, TILING_NONE,
+     [](auto& f) { f.copy_error = kHostErr; }, kHostErr, Drawn::kCleared},
+    {"InputCheckoutFails", RenderPath::kSmart, TILING_REPEAT,
+     [](auto& f) { f.checkout_layer_pixels.error = kHostErr; }, kHostErr, Drawn::kNothing},
+    {"OutputCheckoutFails", RenderPath::kSmart, TILING_REPEAT,
+     [](auto& f) { f.checkout_output.error = kHostErr; }, kHostErr, Drawn::kNothing},
+    {"NullInput", RenderPath::kSmart, TILING_REPEAT,
+     [](auto& f) { f.checkout_layer_pixels.null_image = true; }, PF_Err_NONE, Drawn::kNothing},
+    {"NullOutput", RenderPath::kSmart, TILING_REPEAT,
+     [](auto& f) { f.checkout_output.null_image = true; }, PF_Err_NONE, Drawn::kNothing},
+};
+
+class RenderFailure : public ::testing::TestWithParam<FailureCase> {};
+
+// The faults touch nothing that the geometry commands use, so they reach the render alone.
+TEST_P(RenderFailure, ReturnsTheCodeAndDrawsOnlyWhatItShould) {
+    const FailureCase& c = GetParam();
+    auto effect = startRenderEffect();
+    setExpansion(*effect, {2, 1, 1, 2});
+    setLook(*effect, c.mode, 0);
+    const pqhost::Image input = randomImage(Depth::k8, 5, 4, 9);
+    pqhost::FrameOptions options;
+    options.path = c.path;
+    const pqhost::FrameResult clean = effect->renderFrame(input, options);
+    ASSERT_EQ(clean.err, PF_Err_NONE);
+
+    c.inject(options.call.faults);
+    const pqhost::FrameResult frame = effect->renderFrame(input, options);
+
+    ASSERT_EQ(frame.setup.err, PF_Err_NONE);
+    ASSERT_TRUE(frame.render.has_value());
+    EXPECT_EQ(frame.render->err, c.err);
+    EXPECT_EQ(frame.render->suites.outstanding(), 0);
+    EXPECT_EQ(frame.render->suites.unmatchedReleases(), 0);
+    switch (c.drawn) {
+    case Drawn::kNothing: EXPECT_TRUE(untouched(frame.output)); break;
+    case Drawn::kCleared: EXPECT_TRUE(transparentBlack(frame.output)); break;
+    case Drawn::kFrame: EXPECT_TRUE(samePixels(frame.output, clean.output)); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RenderFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Without the host's basic suite the render has no suites at all: 516, nothing drawn.
+TEST(RenderWithoutBasicSuite, FailsWithoutDrawing) {
+    auto effect = startRenderEffect();
+    const pqhost::Image input = randomImage(Depth::k8, 5, 4, 9);
+    pqhost::Image output(Depth::k8, 5, 4);
+    output.fillSentinel();
+    pqhost::RawCommand raw;
+    raw.options.faults.no_basic_suite = true;
+    raw.input = &input;
+    raw.output = &output;
+
+    const pqhost::CommandResult render = effect->sendCommand(PF_Cmd_RENDER, raw);
+
+    EXPECT_EQ(render.err, PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_TRUE(untouched(output));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Driving the render handlers through our host: an effect instance of the render test
+// module, parameter setters, and the engine's own picture of a frame to compare against.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "pqhost/pqhost.h"
+#include "tile_render_info.h"
+
+// An effect whose parameters are set up (all amounts 0, Repeat, no blend).
+std::unique_ptr<pqhost::Effect> startRenderEffect();
+
+struct Expansion {
+    A_long right;
+    A_long left;
+    A_long down;
+    A_long up;
+};
+void setExpansion(pqhost::Effect& effect, const Expansion& amounts);
+
+// blend in 16.16 fixed point: 65536 is 100%.
+void setLook(pqhost::Effect& effect, TilingMode mode, PF_Fixed blend);
+
+// Reproducible random pixels of the depth; float channels reach beyond 0..1.
+pqhost::Image randomImage(pqhost::Depth depth, A_long width, A_long height, std::uint32_t seed);
+
+// The engine's kernel of the input's depth run over every pixel of a width x height image,
+// with info.input set to the input.
+pqhost::Image engineFrame(const pqhost::Image& input, TileRenderInfo info, A_long width,
+                          A_long height);
+
+// Bit for bit, with the first differing pixels named on failure.
+::testing::AssertionResult samePixels(const pqhost::Image& actual, const pqhost::Image& expected);
+
+// True when every pixel still holds the sentinel that the host filled it with.
+bool untouched(const pqhost::Image& image);
+
+// True when every pixel is transparent black (all channels zero).
+bool transparentBlack(const pqhost::Image& image);
