@@ -1,7 +1,8 @@
-// Renders a fixed grid of frames with an effect module loaded by path and prints one line per
-// frame: the case, the effect's error, the output's size and placement, and a digest of its
-// pixels. Built for Linux and for Windows: both print the same lines when both modules render
-// alike. Exits non-zero if any frame fails, since every case of the grid is a valid one.
+// Sets up an effect module loaded by path, prints what it registered and declared, then renders
+// a fixed grid of frames and prints one line per frame: the case, the effect's error, the
+// output's size and placement, and a digest of its pixels. Built for Linux and for Windows:
+// both print the same lines when both modules behave alike. Exits non-zero if any frame fails,
+// since every case of the grid is a valid one.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -62,6 +63,26 @@ const char* pathName(pqhost::RenderPath path) {
     return path == pqhost::RenderPath::kSmart ? "smart" : "classic";
 }
 
+// What registration and global setup answered, so that both systems' answers are compared too.
+void printSetup(const pqhost::Effect& effect) {
+    for (const pqhost::Registration& call : effect.registrations()) {
+        std::printf("registration name=\"%s\" match=\"%s\" category=\"%s\" entry=\"%s\" "
+                    "kind=%08x api=%d.%d reserved=%d url=\"%s\"\n",
+                    call.name.c_str(), call.match_name.c_str(), call.category.c_str(),
+                    call.entry_point.c_str(), static_cast<unsigned>(call.kind),
+                    static_cast<int>(call.api_version_major),
+                    static_cast<int>(call.api_version_minor), static_cast<int>(call.reserved_info),
+                    call.support_url.c_str());
+    }
+    if (const auto global = effect.globalInfo()) {
+        std::printf("global version=%08x out_flags=%08x out_flags2=%08x params=%d\n",
+                    static_cast<unsigned>(global->my_version),
+                    static_cast<unsigned>(global->out_flags),
+                    static_cast<unsigned>(global->out_flags2),
+                    static_cast<int>(effect.definitions().size()));
+    }
+}
+
 void printFrame(A_long tiling, const Blend& blend, pqhost::Depth depth, pqhost::RenderPath path,
                 A_long downsample, const InputSize& size, const pqhost::FrameResult& frame) {
     const std::uint64_t digest = imageDigest(frame.output);
@@ -82,6 +103,7 @@ int renderGrid(const char* modulePath) {
                      static_cast<int>(err));
         return 1;
     }
+    printSetup(effect);
     for (const Expansion& expansion : kExpansions) {
         effect.setParam(requireParam(effect, expansion.param), expansion.pixels);
     }
