@@ -63,8 +63,9 @@ const char* pathName(pqhost::RenderPath path) {
     return path == pqhost::RenderPath::kSmart ? "smart" : "classic";
 }
 
-// What registration and global setup answered, so that both systems' answers are compared too.
-void printSetup(const pqhost::Effect& effect) {
+// What registration, global setup and About answered, so that both systems' answers are
+// compared too. The About text's line breaks ("\r") are shown escaped.
+void printSetup(pqhost::Effect& effect) {
     for (const pqhost::Registration& call : effect.registrations()) {
         std::printf("registration name=\"%s\" match=\"%s\" category=\"%s\" entry=\"%s\" "
                     "kind=%08x api=%d.%d reserved=%d url=\"%s\"\n",
@@ -81,6 +82,12 @@ void printSetup(const pqhost::Effect& effect) {
                     static_cast<unsigned>(global->out_flags2),
                     static_cast<int>(effect.definitions().size()));
     }
+    const pqhost::CommandResult about = effect.about();
+    std::string text;
+    for (const char c : about.return_msg) {
+        text += c == '\r' ? std::string("\\r") : std::string(1, c);
+    }
+    std::printf("about err=%d text=\"%s\"\n", static_cast<int>(about.err), text.c_str());
 }
 
 void printFrame(A_long tiling, const Blend& blend, pqhost::Depth depth, pqhost::RenderPath path,
