@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "fake_effect.h"
@@ -20,6 +21,8 @@ struct Visits {
     A_long failAtX = -1;  // the kernel fails at (failAtX, failAtY)
     A_long failAtY = -1;
     std::atomic<int> calls{0};
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> offCaller{0};  // calls made on another thread than the caller's
 
     Visits(A_long w, A_long h) : width(w), counts(new std::atomic<int>[static_cast<std::size_t>(w * h)]) {
         for (A_long i = 0; i < w * h; ++i) {
@@ -32,6 +35,9 @@ struct Visits {
 template <class Pixel> PF_Err countingKernel(void* refcon, A_long x, A_long y, Pixel* in, Pixel* out) {
     auto* visits = static_cast<Visits*>(refcon);
     ++visits->calls;
+    if (std::this_thread::get_id() != visits->caller) {
+        ++visits->offCaller;
+    }
     if (x == visits->failAtX && y == visits->failAtY) {
         return PF_Err_INTERNAL_STRUCT_DAMAGED;
     }
@@ -100,6 +106,7 @@ TEST(Iterate, VisitsEveryPixelExactlyOnceAndGivesTheSameImageOnAnyThreadCount) {
             ASSERT_EQ(result.err, PF_Err_NONE);
             ASSERT_EQ(result.iterations.size(), 1u);
             EXPECT_EQ(result.iterations[0].threads, 1u);
+            EXPECT_EQ(visits.offCaller.load(), 0);  // one thread: the calling thread
         }
         for (const unsigned threads : {2u, 8u, 64u}) {
             Visits visits(37, 53);

@@ -154,6 +154,24 @@ TEST(Fill, ARectangleOutsideTheImageIsAnErrorAndWritesNothing) {
     }
 }
 
+TEST(FillAndCopy, InjectedErrorsAreReturnedAndNothingIsWritten) {
+    const Image input = numbered(Depth::k8, 2, 2);
+    for (const bool doFill : {true, false}) {
+        pqhost::Effect effect = fake::effect(UtilEffect{std::nullopt, std::nullopt, std::nullopt, doFill});
+        Image output(Depth::k8, 2, 2);
+        output.fillSentinel();
+        const Image before = output;
+        RawCommand raw;
+        raw.input = &input;
+        raw.output = &output;
+        (doFill ? raw.options.faults.fill_error : raw.options.faults.copy_error) = PF_Err_OUT_OF_MEMORY;
+        const auto result = effect.sendCommand(PF_Cmd_RENDER, raw);
+        EXPECT_EQ(result.err, PF_Err_OUT_OF_MEMORY);
+        EXPECT_EQ(doFill ? result.fills.size() : result.copies.size(), 1u);
+        EXPECT_TRUE(output.samePixels(before));
+    }
+}
+
 TEST(Ansi, SprintfAndStrcpyHaveCSemantics) {
     A_char buffer[32] = {};
     PF_Err checked = PF_Err_NONE;
