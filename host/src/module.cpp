@@ -23,8 +23,17 @@ constexpr char kPluginDataEntryName[] = "PluginDataEntryFunction2";
 }
 
 #ifdef _WIN32
+// The system's own text for the loader's error: MinGW's system_category() knows only errno
+// values and would call every Windows error code unknown.
 std::string lastErrorText() {
-    return std::system_category().message(static_cast<int>(GetLastError()));
+    const DWORD code = GetLastError();
+    char text[512] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) {
+        --length;
+    }
+    return std::string(text, length) + " (Windows error " + std::to_string(code) + ")";
 }
 
 void* openLibrary(const std::filesystem::path& path) {
