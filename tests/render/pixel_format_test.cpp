@@ -4,7 +4,6 @@
 
 #include <tuple>
 
-#include "kernel_runner.h"
 #include "ae_suites.h"
 #include "render_host.h"
 
