@@ -45,7 +45,9 @@ void checkOutputDirectories(const std::vector<FrameFiles>& files) {
     for (const std::filesystem::path& directory : directories) {
         std::error_code error;
         if (!std::filesystem::is_directory(directory, error))
-            throw Failure("output directory not found: '" + directory.string() + "'");
+            throw Failure("output directory '" + directory.string() + "' " +
+                          (std::filesystem::exists(directory, error) ? "is not a directory"
+                                                                     : "does not exist"));
         if (::access(directory.c_str(), W_OK | X_OK) != 0)
             throw Failure("cannot write in directory '" + directory.string() +
                           "': " + std::generic_category().message(errno));
@@ -83,7 +85,7 @@ public:
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
         for (const std::string& message : outcome.messages)
-            std::fprintf(stderr, "parquell: warning: %s\n", message.c_str());
+            std::fprintf(stderr, "parquell render: warning: %s\n", message.c_str());
         if (!options_.quiet) {
             const std::string frames =
                 files_.size() == 1 ? "" : std::to_string(files_.size()) + " frames, ";
@@ -117,9 +119,11 @@ private:
 
     FrameOutcome renderSingle(const EffectRunner& runner) const {
         std::unique_ptr<ProgressBar> bar;
+        A_long shown = 0;
         const auto rowsDone = [&](A_long done, A_long total) {
             if (!bar) bar = std::make_unique<ProgressBar>(stderr, true, total, "rows");
-            bar->advance(done);
+            bar->advance(done - shown);
+            shown = done;
         };
         if (!showProgress_) return renderFile(runner, files_.front(), frameRequest(0), {});
         return renderFile(runner, files_.front(), frameRequest(kProgressBands), rowsDone);

@@ -107,7 +107,7 @@ EffectRunner::EffectRunner(const std::filesystem::path& module) : path_(module) 
     try {
         effect_ = std::make_unique<pqhost::Effect>(pqhost::Module::load(module));
     } catch (const pqhost::ModuleError& e) {
-        throw Failure(std::string("cannot load the effect module: ") + e.what());
+        throw Failure(e.what());
     }
     const pqhost::RegistrationResult registration = effect_->registerEffect();
     if (registration.err != PF_Err_NONE) throw effectFailure("to register", registration.err);

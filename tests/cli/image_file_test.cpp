@@ -10,6 +10,7 @@
 #include "channel_mapping.h"
 #include "cli_error.h"
 #include "temp_directory.h"
+#include "test_images.h"
 
 namespace {
 
@@ -55,19 +56,6 @@ bool samePixels(const Image& a, const Image& b) {
                a.pixels);
 }
 
-// A file written directly with OpenImageIO, values as given.
-template <typename Sample>
-void writeRaw(const std::filesystem::path& path, int width, int height, int channels,
-              OIIO::TypeDesc type, const std::vector<Sample>& samples) {
-    auto out = OIIO::ImageOutput::create(path.string());
-    ASSERT_TRUE(out);
-    OIIO::ImageSpec spec(width, height, channels, type);
-    spec.attribute("oiio:UnassociatedAlpha", 1);
-    ASSERT_TRUE(out->open(path.string(), spec)) << out->geterror();
-    ASSERT_TRUE(out->write_image(type, samples.data())) << out->geterror();
-    ASSERT_TRUE(out->close());
-}
-
 struct FormatCase {
     const char* name;
     Depth depth;
@@ -102,7 +90,7 @@ TEST(ImageFile, EveryDepthOfEveryFormatRoundTripsExactly) {
 TEST(ImageFile, SixteenBitFilesAreRescaledToTheHostRange) {
     const TempDirectory dir;
     const std::vector<std::uint16_t> samples{0, 1, 32767, 65535, 65535, 2, 3, 0};
-    writeRaw(dir / "in.png", 2, 1, 4, OIIO::TypeDesc::UINT16, samples);
+    writeRaw(dir / "in.png", 2, 1, 4, samples);
     const Image image = cli::readImageFile(dir / "in.png", std::nullopt).image;
     const auto& px = cli::pixelsOf<PF_Pixel16>(image);
     EXPECT_EQ(px[0].red, 0);
@@ -116,8 +104,8 @@ TEST(ImageFile, SixteenBitFilesAreRescaledToTheHostRange) {
 
 TEST(ImageFile, GrayAndAlphaLessFilesReadAsOpaqueColour) {
     const TempDirectory dir;
-    writeRaw(dir / "gray.png", 2, 1, 1, OIIO::TypeDesc::UINT8, std::vector<std::uint8_t>{9, 200});
-    writeRaw(dir / "rgb.tif", 1, 1, 3, OIIO::TypeDesc::UINT8, std::vector<std::uint8_t>{1, 2, 3});
+    writeRaw(dir / "gray.png", 2, 1, 1, std::vector<std::uint8_t>{9, 200});
+    writeRaw(dir / "rgb.tif", 1, 1, 3, std::vector<std::uint8_t>{1, 2, 3});
     const auto gray = cli::pixelsOf<PF_Pixel8>(cli::readImageFile(dir / "gray.png", {}).image);
     EXPECT_EQ(gray[1].alpha, 255);
     EXPECT_EQ(gray[1].red, 200);
@@ -133,11 +121,7 @@ TEST(ImageFile, HalfFloatFilesReadAsFloat) {
     const TempDirectory dir;
     // 0.5, 2.0, -1.0 and 0.25 are exact in half precision.
     const std::vector<float> samples{0.5f, 2.0f, -1.0f, 0.25f};
-    auto out = OIIO::ImageOutput::create((dir / "half.exr").string());
-    OIIO::ImageSpec spec(1, 1, 4, OIIO::TypeDesc::HALF);
-    ASSERT_TRUE(out->open((dir / "half.exr").string(), spec));
-    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, samples.data()));
-    ASSERT_TRUE(out->close());
+    writeRaw(dir / "half.exr", 1, 1, 4, samples, OIIO::TypeDesc::HALF);
     const cli::ImageFile read = cli::readImageFile(dir / "half.exr", std::nullopt);
     EXPECT_EQ(read.fileDepth, Depth::Float32);
     const PF_PixelFloat p = cli::pixelsOf<PF_PixelFloat>(read.image)[0];
@@ -149,7 +133,7 @@ TEST(ImageFile, HalfFloatFilesReadAsFloat) {
 
 TEST(ImageFile, AnotherDepthIsConvertedOnReading) {
     const TempDirectory dir;
-    writeRaw(dir / "in.png", 1, 1, 4, OIIO::TypeDesc::UINT8, std::vector<std::uint8_t>{0, 255, 51, 128});
+    writeRaw(dir / "in.png", 1, 1, 4, std::vector<std::uint8_t>{0, 255, 51, 128});
     const cli::ImageFile deep = cli::readImageFile(dir / "in.png", Depth::Bits16);
     EXPECT_EQ(deep.fileDepth, Depth::Bits8);
     const PF_Pixel16 p16 = cli::pixelsOf<PF_Pixel16>(deep.image)[0];

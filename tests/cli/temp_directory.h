@@ -2,7 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
+
+// The names of a directory's entries, sorted, hidden ones included.
+std::vector<std::string> entriesOf(const std::filesystem::path& directory);
 
 class TempDirectory {
 public:
@@ -15,8 +19,7 @@ public:
     std::filesystem::path operator/(const std::filesystem::path& name) const {
         return path_ / name;
     }
-    // The names of the directory's entries, sorted, hidden ones included.
-    std::vector<std::string> entries() const;
+    std::vector<std::string> entries() const { return entriesOf(path_); }
 
 private:
     std::filesystem::path path_;

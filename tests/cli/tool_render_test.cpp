@@ -1,0 +1,253 @@
+// The built tool end to end on small generated files: every depth through PNG, TIFF and
+// OpenEXR, the 16-bit scale, sequences, the size cap, the demo, paths and the terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "channel_mapping.h"
+#include "temp_directory.h"
+#include "test_images.h"
+#include "tool_runner.h"
+
+namespace {
+
+// Samples that every channel and pixel tells apart, alpha 0 with colour under it included.
+template <typename Sample>
+std::vector<Sample> patternedSamples(std::size_t pixels, unsigned seed) {
+    std::vector<Sample> samples(pixels * 4);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto n = static_cast<unsigned>(i) * 37u + seed * 101u;
+        if constexpr (std::is_same_v<Sample, float>)
+            samples[i] = static_cast<float>(n % 23) * 0.125f - 0.5f;
+        else if constexpr (std::is_same_v<Sample, std::uint8_t>)
+            samples[i] = static_cast<Sample>(n % 256);
+        else
+            samples[i] = static_cast<Sample>(n * 409u % 65536);
+    }
+    samples[3] = 0;
+    return samples;
+}
+
+// What a 16-bit sample becomes through the host and back; other depths pass unchanged.
+template <typename Sample>
+Sample throughHost(Sample v) {
+    if constexpr (std::is_same_v<Sample, std::uint16_t>)
+        return cli::hostToFile16(cli::fileToHost16(v));
+    else
+        return v;
+}
+
+// "Repeat" without blending: output pixel (x, y) shows input pixel
+// ((x - left) mod W, (y - up) mod H).
+template <typename Sample>
+std::vector<Sample> repeated(const std::vector<Sample>& input, int width, int height, int left,
+                             int up, int outWidth, int outHeight) {
+    std::vector<Sample> out(static_cast<std::size_t>(outWidth * outHeight * 4));
+    for (int y = 0; y < outHeight; ++y)
+        for (int x = 0; x < outWidth; ++x) {
+            const int sx = ((x - left) % width + width) % width;
+            const int sy = ((y - up) % height + height) % height;
+            for (int c = 0; c < 4; ++c)
+                out[static_cast<std::size_t>((y * outWidth + x) * 4 + c)] =
+                    throughHost(input[static_cast<std::size_t>((sy * width + sx) * 4 + c)]);
+        }
+    return out;
+}
+
+template <typename Sample>
+void expectRepeatThroughFiles(const char* inName, const char* outName) {
+    SCOPED_TRACE(std::string(inName) + " -> " + outName);
+    const TempDirectory dir;
+    const std::vector<Sample> input = patternedSamples<Sample>(5 * 3, 1);
+    writeRaw(dir / inName, 5, 3, 4, input);
+    const ToolRun run = runTool({"render", dir / inName, dir / outName, "--right", "3", "--left",
+                                 "2", "--down", "1", "--up", "4", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    const RawImage<Sample> output = readRaw<Sample>(dir / outName);
+    EXPECT_EQ(output.spec.width, 10);
+    EXPECT_EQ(output.spec.height, 8);
+    EXPECT_EQ(output.spec.nchannels, 4);
+    EXPECT_EQ(output.spec.format, typeOf<Sample>());
+    EXPECT_EQ(output.samples, repeated(input, 5, 3, 2, 4, 10, 8));
+    EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+TEST(ToolRender, EveryDepthThroughEveryFormat) {
+    expectRepeatThroughFiles<std::uint8_t>("in.png", "out.png");
+    expectRepeatThroughFiles<std::uint16_t>("in.png", "out.png");
+    expectRepeatThroughFiles<float>("in.exr", "out.exr");
+    expectRepeatThroughFiles<std::uint8_t>("in.tif", "out.tif");
+    expectRepeatThroughFiles<std::uint16_t>("in.tiff", "out.tiff");
+    expectRepeatThroughFiles<float>("in.tif", "out.tif");
+}
+
+TEST(ToolRender, EveryHostValueSurvivesSixteenBitFiles) {
+    const TempDirectory dir;
+    // Every host value 0 to 32768, as the file value it is written as.
+    std::vector<std::uint16_t> samples(257 * 128 * 4);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = cli::hostToFile16(static_cast<A_u_short>(i % (PF_MAX_CHAN16 + 1)));
+    writeRaw(dir / "all.png", 257, 128, 4, samples);
+    const ToolRun run = runTool({"render", dir / "all.png", dir / "out.png", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readRaw<std::uint16_t>(dir / "out.png").samples, samples);
+}
+
+TEST(ToolRender, TheRenderDepthCanDifferFromTheFiles) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 1, 1, 4, std::vector<std::uint8_t>{0, 255, 51, 128});
+    const ToolRun run =
+        runTool({"render", dir / "in.png", dir / "out.exr", "--depth", "32", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<float> out = readRaw<float>(dir / "out.exr").samples;
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 1.0f);
+    const ToolRun deep =
+        runTool({"render", dir / "in.png", dir / "out16.png", "--depth=16", "--quiet"});
+    ASSERT_EQ(deep.status, 0) << deep.err;
+    EXPECT_EQ(readRaw<std::uint16_t>(dir / "out16.png").spec.format, OIIO::TypeDesc::UINT16);
+}
+
+TEST(ToolRender, ASequenceRendersEachFrameFromItsOwnInputWithSeveralJobs) {
+    const TempDirectory dir;
+    std::filesystem::create_directory(dir / "out");
+    std::vector<std::vector<std::uint8_t>> inputs;
+    for (int frame = 3; frame <= 9; ++frame) {
+        inputs.push_back(patternedSamples<std::uint8_t>(4 * 2, static_cast<unsigned>(frame)));
+        writeRaw(dir / ("in.000" + std::to_string(frame) + ".png"), 4, 2, 4, inputs.back());
+    }
+    const ToolRun run = runTool({"render", (dir / "in.####.png").string(),
+                                 (dir / "out" / "f_%03d.tif").string(), "--frames", "3-9",
+                                 "--jobs", "3", "--expand", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("7 frames"), std::string::npos) << run.out;
+    std::vector<std::string> expectedNames;
+    for (int frame = 3; frame <= 9; ++frame) {
+        const std::string name = "f_00" + std::to_string(frame) + ".tif";
+        expectedNames.push_back(name);
+        EXPECT_EQ(readRaw<std::uint8_t>(dir / "out" / name).samples,
+                  repeated(inputs[static_cast<std::size_t>(frame - 3)], 4, 2, 1, 1, 6, 4))
+            << name;
+    }
+    EXPECT_EQ(entriesOf(dir / "out"), expectedNames);
+}
+
+TEST(ToolRender, ALayerOverTheSizeLimitIsCappedWithAWarning) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 2, 1, 4, patternedSamples<std::uint8_t>(2, 0));
+    const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--right", "20000",
+                                 "--left", "20000", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "parquell render: warning: The layer exceeds maximum size\n");
+    const RawImage<std::uint8_t> out = readRaw<std::uint8_t>(dir / "out.png");
+    EXPECT_EQ(out.spec.width, 30000);
+    EXPECT_EQ(out.spec.height, 1);
+}
+
+TEST(ToolRender, ClassicAndSmartRenderTheSamePicture) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 9, 6, 4, patternedSamples<std::uint16_t>(9 * 6, 2));
+    const std::vector<std::string> common{"--tiling", "Checker Flip 45 deg", "--blend", "40",
+                                          "--expand", "7", "--quiet"};
+    std::vector<std::string> smart{"render", dir / "in.png", dir / "smart.png"};
+    std::vector<std::string> classic{"render", dir / "in.png", dir / "classic.png", "--classic"};
+    smart.insert(smart.end(), common.begin(), common.end());
+    classic.insert(classic.end(), common.begin(), common.end());
+    ASSERT_EQ(runTool(smart).status, 0);
+    ASSERT_EQ(runTool(classic).status, 0);
+    EXPECT_EQ(readRaw<std::uint16_t>(dir / "smart.png").samples,
+              readRaw<std::uint16_t>(dir / "classic.png").samples);
+}
+
+TEST(ToolRender, DownsamplingRendersAtTheReducedSize) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 8, 6, 4, patternedSamples<std::uint8_t>(8 * 6, 3));
+    const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--expand", "4",
+                                 "--downsample", "2", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RawImage<std::uint8_t> out = readRaw<std::uint8_t>(dir / "out.png");
+    EXPECT_EQ(out.spec.width, 4 + 2 + 2);
+    EXPECT_EQ(out.spec.height, 3 + 2 + 2);
+}
+
+TEST(ToolRender, TheSummaryNamesTheOutputSizeAndMode) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 5, 3, 4, patternedSamples<std::uint8_t>(15, 0));
+    const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--tiling",
+                                 "checker-flip-h", "--right", "5", "--blend", "12.5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("wrote " + (dir / "out.png").string() + ": 10x3 8-bit, Checker Flip H, blend 12.5%", 0), 0u)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+ToolRunOptions onTerminal() {
+    ToolRunOptions options;
+    options.stderrIsTerminal = true;
+    return options;
+}
+
+TEST(ToolRender, AProgressBarIsDrawnOnlyOnATerminal) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 4, 4, 4, patternedSamples<std::uint8_t>(16, 0));
+    const ToolRun shown = runTool({"render", dir / "in.png", dir / "a.png", "--expand", "100"},
+                                  onTerminal());
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.err.find("] 204/204 rows"), std::string::npos) << shown.err;
+    const ToolRun quiet = runTool(
+        {"render", dir / "in.png", dir / "b.png", "--expand", "100", "--quiet"},
+        onTerminal());
+    ASSERT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, "");
+}
+
+TEST(ToolDemo, WritesTheContactSheetAsAnRgbaPng) {
+    const TempDirectory dir;
+    const ToolRun run = runTool({"demo", dir / "sheet.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("sheet.png"), std::string::npos);
+    const RawImage<std::uint8_t> sheet = readRaw<std::uint8_t>(dir / "sheet.png");
+    EXPECT_EQ(sheet.spec.width, 872);
+    EXPECT_EQ(sheet.spec.height, 623);
+    EXPECT_EQ(sheet.spec.nchannels, 4);
+    EXPECT_EQ(sheet.spec.format, OIIO::TypeDesc::UINT8);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"sheet.png"});
+}
+
+TEST(ToolDemo, WritesParquellDemoPngByDefault) {
+    const TempDirectory dir;
+    ToolRunOptions inDirectory;
+    inDirectory.workingDirectory = dir.path();
+    const ToolRun run = runTool({"demo", "--quiet"}, inDirectory);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"parquell-demo.png"});
+}
+
+TEST(ToolHelp, EveryCommandDescribesItself) {
+    for (const char* command : {"render", "demo", "modes", "about"}) {
+        const ToolRun run = runTool({command, "--help"});
+        EXPECT_EQ(run.status, 0) << command;
+        EXPECT_EQ(run.out.rfind(std::string("Usage: parquell ") + command, 0), 0u) << run.out;
+    }
+    const ToolRun general = runTool({"--help"});
+    EXPECT_EQ(general.status, 0);
+    EXPECT_NE(general.out.find("Commands:"), std::string::npos);
+}
+
+TEST(ToolInfo, ModesAndAboutReport) {
+    const ToolRun modes = runTool({"modes"});
+    EXPECT_EQ(modes.status, 0);
+    EXPECT_NE(modes.out.find("2    Checker Flip H         applies"), std::string::npos) << modes.out;
+    EXPECT_NE(modes.out.find("16   Slide                  off"), std::string::npos);
+    const ToolRun about = runTool({"about", "--module", modulePath()});
+    EXPECT_EQ(about.status, 0) << about.err;
+    EXPECT_NE(about.out.find("Name:         KX Parquell"), std::string::npos) << about.out;
+    EXPECT_NE(about.out.find("Expand layer size with tiled edges."), std::string::npos);
+}
+
+}  // namespace
