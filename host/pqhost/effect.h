@@ -20,7 +20,8 @@ namespace detail {
 struct EffectState;
 }
 
-// 16.16 fixed point of `value`, rounded to nearest.
+// 16.16 fixed point of `value`, rounded to nearest. Throws std::out_of_range for NaN and
+// for values outside -32768 to 32768 - 1/65536.
 PF_Fixed toFixed(double value);
 
 // A raw command for tests: what the host passes, pointers that may be null on purpose.

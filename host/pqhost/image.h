@@ -35,6 +35,7 @@ public:
     A_long width() const { return world_.width; }
     A_long height() const { return world_.height; }
     A_long rowbytes() const { return world_.rowbytes; }
+    A_long rowPadding() const { return rowPadding_; }
     bool empty() const { return world_.width == 0 || world_.height == 0; }
 
     // The record handed to the effect; valid while the image lives and is not reassigned.

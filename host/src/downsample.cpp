@@ -60,11 +60,8 @@ Image downsample(const Image& source, A_long factor) {
     if (factor < 1) {
         throw std::invalid_argument("downsampling factor must be at least 1");
     }
-    const A_long padding = source.rowbytes() -
-                           static_cast<A_long>(static_cast<std::size_t>(source.width()) *
-                                               pixelSize(source.depth()));
     Image result(source.depth(), divideUp(source.width(), factor),
-                 divideUp(source.height(), factor), padding);
+                 divideUp(source.height(), factor), source.rowPadding());
     switch (source.depth()) {
     case Depth::k8: boxFilter<PF_Pixel>(source, factor, result); break;
     case Depth::k16: boxFilter<PF_Pixel16>(source, factor, result); break;

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "effect_state.h"
 #include "host_callbacks.h"
@@ -12,7 +13,14 @@ namespace pqhost {
 
 using detail::CommandState;
 
-PF_Fixed toFixed(double value) { return static_cast<PF_Fixed>(std::lround(value * 65536.0)); }
+PF_Fixed toFixed(double value) {
+    const double scaled = std::round(value * 65536.0);
+    // The range of a 32-bit 16.16 value; NaN fails both tests.
+    if (!(scaled >= -2147483648.0 && scaled <= 2147483647.0)) {
+        throw std::out_of_range("value has no 16.16 fixed-point representation");
+    }
+    return static_cast<PF_Fixed>(scaled);
+}
 
 Effect::Effect(Module module) : Effect(std::make_shared<const Module>(std::move(module))) {}
 

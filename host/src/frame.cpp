@@ -1,8 +1,11 @@
 // Effect::renderFrame: the two commands of one frame on the classic or the smart path.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 #include "effect_state.h"
 #include "host_callbacks.h"

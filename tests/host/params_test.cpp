@@ -2,6 +2,7 @@
 // the effect at the times it asks, and what PF_UpdateParamUI receives.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "fake_effect.h"
@@ -104,6 +105,9 @@ TEST(Params, CheckoutGivesTheValueSetAndRecordsTheTimesAsked) {
         EXPECT_EQ(result.param_checkins, 1);
     }
     EXPECT_EQ(pqhost::toFixed(0.25), 16384);
+    EXPECT_EQ(pqhost::toFixed(-1.0 / 131072.0 * 3.0), -2);  // -1.5 / 65536 rounds away from 0
+    EXPECT_THROW(pqhost::toFixed(32768.0), std::out_of_range);
+    EXPECT_THROW(pqhost::toFixed(std::nan("")), std::out_of_range);
     EXPECT_THROW(effect.setParam(0, 1), std::out_of_range);
     EXPECT_THROW(effect.setParam(4, 1), std::out_of_range);
     fx.probe = 4;
