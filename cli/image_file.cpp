@@ -49,8 +49,12 @@ Image readPixels(OIIO::ImageInput& in, const std::filesystem::path& path, Depth 
     const ChannelLayout layout = channelLayout(spec.nchannels, spec.alpha_channel);
     const auto count = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
     std::vector<Sample> samples(count * static_cast<std::size_t>(spec.nchannels));
-    if (!in.read_image(0, 0, 0, spec.nchannels, sampleType(depth), samples.data()))
-        throw Failure("cannot read '" + path.string() + "': " + firstLine(in.geterror()));
+    const bool read = in.read_image(0, 0, 0, spec.nchannels, sampleType(depth), samples.data());
+    // A TIFF cut short reads as success with the missing strips left blank; only the reader's
+    // error text tells.
+    const std::string error = in.geterror();
+    if (!read || !error.empty())
+        throw Failure("cannot read '" + path.string() + "': " + firstLine(error));
     Image image = makeImage(spec.width, spec.height, depth);
     samplesToHost(samples.data(), layout, count, pixelsOf<Pixel>(image).data());
     return image;
