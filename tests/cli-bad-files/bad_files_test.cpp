@@ -1,0 +1,217 @@
+// The command-line tool against files it cannot use: empty, truncated and corrupt PNG, TIFF
+// and OpenEXR inputs, inputs over the 30000-pixel limit, and an output disk that fills up.
+// Each must end with a message naming the file, exit status 1, no output file (and no
+// temporary file) left behind, an existing output kept as it was, and the input untouched.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <OpenImageIO/imageio.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sched.h>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A width x height RGBA image of noise, so that compressed formats stay large; 8-bit for
+// PNG and TIFF, float for OpenEXR.
+void writeImage(const fs::path& path, int width, int height) {
+    const bool isFloat = path.extension() == ".exr";
+    const OIIO::TypeDesc type = isFloat ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::UINT8;
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
+    ASSERT_TRUE(out) << OIIO::geterror();
+    OIIO::ImageSpec spec(width, height, 4, type);
+    ASSERT_TRUE(out->open(path.string(), spec)) << out->geterror();
+    const std::size_t samples = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> bytes(samples);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+    std::vector<float> floats(bytes.begin(), bytes.end());
+    for (float& f : floats) f /= 255.0f;
+    ASSERT_TRUE(isFloat ? out->write_image(type, floats.data()) : out->write_image(type, bytes.data()))
+        << out->geterror();
+    ASSERT_TRUE(out->close()) << out->geterror();
+}
+
+struct ToolResult {
+    int status = -1;
+    std::string err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string result = "'";
+    for (const char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+// Runs `parquell render` on the input with the given options; stdout is discarded.
+ToolResult render(const fs::path& input, const fs::path& output, const std::string& options,
+           const fs::path& scratch) {
+    const fs::path errFile = scratch / "stderr.txt";
+    const std::string command = quoted(PARQUELL_CLI_PATH) + " render " + quoted(input.string()) +
+                                " " + quoted(output.string()) + " --module " +
+                                quoted(PARQUELL_MODULE_PATH) + " --quiet " + options +
+                                " >/dev/null 2>" + quoted(errFile.string());
+    const int raw = std::system(command.c_str());
+    ToolResult run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    run.err = readBytes(errFile);
+    return run;
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    return names;
+}
+
+class CliBadFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() /
+                ("parquell-bad-files-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(root_);
+        fs::create_directories(inputs());
+        fs::create_directories(outputs());
+    }
+    void TearDown() override {
+        if (mounted_) ::umount2(outputs().c_str(), MNT_DETACH);
+        fs::remove_all(root_);
+    }
+
+    fs::path inputs() const { return root_ / "in"; }
+    fs::path outputs() const { return root_ / "out"; }
+
+    // The failure every bad input must give: status 1, a message naming the input, nothing
+    // written, the input as it was.
+    void expectRejected(const fs::path& input, const std::string& outputName) {
+        fs::remove_all(outputs());
+        fs::create_directories(outputs());
+        const std::string before = readBytes(input);
+        const ToolResult run = render(input, outputs() / outputName, "--expand 3", root_);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(input.string()), std::string::npos) << run.err;
+        EXPECT_TRUE(entries(outputs()).empty());
+        EXPECT_EQ(readBytes(input), before);
+    }
+
+    fs::path root_;
+    bool mounted_ = false;
+};
+
+struct Damage {
+    const char* name;
+    void (*apply)(std::string& bytes);
+    bool tiffToo;  // uncompressed TIFF pixels carry no checksum: scrambled ones are just pixels
+};
+
+const Damage kDamages[] = {
+    {"empty", [](std::string& bytes) { bytes.clear(); }, true},
+    {"truncated", [](std::string& bytes) { bytes.resize(bytes.size() * 3 / 5); }, true},
+    // The header's sizes and offsets replaced by all ones: PNG's image size, TIFF's first
+    // directory offset, OpenEXR's first attributes.
+    {"corrupt header",
+     [](std::string& bytes) {
+         for (std::size_t i = 4; i < 24 && i < bytes.size(); ++i) bytes[i] = '\xFF';
+     },
+     true},
+    // The middle of the pixel data scrambled.
+    {"corrupt data",
+     [](std::string& bytes) {
+         for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] ^= '\x5A';
+     },
+     false},
+};
+
+TEST_F(CliBadFiles, DamagedInputsAreRejected) {
+    for (const char* extension : {".png", ".tif", ".exr"}) {
+        for (const Damage& damage : kDamages) {
+            if (!damage.tiffToo && std::string(extension) == ".tif") continue;
+            SCOPED_TRACE(std::string(damage.name) + " " + extension);
+            const fs::path input = inputs() / (std::string("input") + extension);
+            writeImage(input, 64, 64);
+            std::string bytes = readBytes(input);
+            damage.apply(bytes);
+            writeBytes(input, bytes);
+            expectRejected(input, "output.tif");
+        }
+    }
+}
+
+TEST_F(CliBadFiles, InputsOverTheSizeLimitAreRejected) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{"wide.png", 30001, 1}, Case{"tall.tif", 1, 30001},
+                          Case{"wide.exr", 30001, 2}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = inputs() / c.name;
+        writeImage(input, c.width, c.height);
+        expectRejected(input, "output.tif");
+    }
+}
+
+// A small tmpfs over the output directory, in a mount namespace of this process alone, so
+// that nothing outside the test sees it. Needs root.
+bool mountSmallDisk(const fs::path& dir, std::string& why) {
+    if (::geteuid() != 0) {
+        why = "needs root to mount a small tmpfs";
+        return false;
+    }
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        why = std::string("cannot mount a small tmpfs: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+TEST_F(CliBadFiles, FullOutputDiskLeavesNoPartialFile) {
+    std::string why;
+    mounted_ = mountSmallDisk(outputs(), why);
+    if (!mounted_) GTEST_SKIP() << why;
+
+    const fs::path input = inputs() / "noise.png";
+    writeImage(input, 96, 96);
+    const std::string inputBytes = readBytes(input);
+    const fs::path existing = outputs() / "kept.tif";
+    writeBytes(existing, "the previous render");
+
+    for (const char* name : {"new.tif", "kept.tif"}) {
+        SCOPED_TRACE(name);
+        const fs::path output = outputs() / name;
+        const ToolResult run = render(input, output, "--expand 200 --depth 32", root_);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(output.string()), std::string::npos) << run.err;
+        EXPECT_EQ(entries(outputs()), std::vector<std::string>{"kept.tif"});
+        EXPECT_EQ(readBytes(existing), "the previous render");
+        EXPECT_EQ(readBytes(input), inputBytes);
+    }
+}
+
+}  // namespace
