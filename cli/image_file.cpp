@@ -43,29 +43,46 @@ OIIO::TypeDesc sampleType(Depth depth) {
     return OIIO::TypeDesc::FLOAT;
 }
 
+// Files are read and written a strip of rows at a time, so that only one full-size copy of
+// a large image is ever held.
+constexpr int kStripRows = 64;
+
 template <typename Pixel, typename Sample>
 Image readPixels(OIIO::ImageInput& in, const std::filesystem::path& path, Depth depth) {
     const OIIO::ImageSpec& spec = in.spec();
     const ChannelLayout layout = channelLayout(spec.nchannels, spec.alpha_channel);
-    const auto count = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
-    std::vector<Sample> samples(count * static_cast<std::size_t>(spec.nchannels));
-    const bool read = in.read_image(0, 0, 0, spec.nchannels, sampleType(depth), samples.data());
-    // A TIFF cut short reads as success with the missing strips left blank; only the reader's
-    // error text tells.
-    const std::string error = in.geterror();
-    if (!read || !error.empty())
-        throw Failure("cannot read '" + path.string() + "': " + firstLine(error));
+    const auto width = static_cast<std::size_t>(spec.width);
     Image image = makeImage(spec.width, spec.height, depth);
-    samplesToHost(samples.data(), layout, count, pixelsOf<Pixel>(image).data());
+    std::vector<Pixel>& pixels = pixelsOf<Pixel>(image);
+    std::vector<Sample> samples(width * kStripRows * static_cast<std::size_t>(spec.nchannels));
+    for (int top = 0; top < spec.height; top += kStripRows) {
+        const int rows = std::min(kStripRows, spec.height - top);
+        const bool read = in.read_scanlines(0, 0, spec.y + top, spec.y + top + rows, spec.z, 0,
+                                            spec.nchannels, sampleType(depth), samples.data());
+        // A TIFF cut short reads as success with the missing strips left blank; only the
+        // reader's error text tells.
+        const std::string error = in.geterror();
+        if (!read || !error.empty())
+            throw Failure("cannot read '" + path.string() + "': " + firstLine(error));
+        samplesToHost(samples.data(), layout, width * static_cast<std::size_t>(rows),
+                      pixels.data() + width * static_cast<std::size_t>(top));
+    }
     return image;
 }
 
 template <typename Pixel, typename Sample>
-std::vector<Sample> rgbaSamples(const Image& image) {
+bool writePixels(OIIO::ImageOutput& out, const Image& image) {
     const std::vector<Pixel>& pixels = pixelsOf<Pixel>(image);
-    std::vector<Sample> rgba(pixels.size() * 4);
-    hostToRgba(pixels.data(), pixels.size(), rgba.data());
-    return rgba;
+    const auto width = static_cast<std::size_t>(image.width);
+    std::vector<Sample> rgba(width * kStripRows * 4);
+    for (int top = 0; top < image.height; top += kStripRows) {
+        const int rows = std::min(kStripRows, image.height - top);
+        hostToRgba(pixels.data() + width * static_cast<std::size_t>(top),
+                   width * static_cast<std::size_t>(rows), rgba.data());
+        if (!out.write_scanlines(top, top + rows, 0, sampleType(image.depth()), rgba.data()))
+            return false;
+    }
+    return true;
 }
 
 constexpr OutputFormat kPng{"PNG", true, true, false};
@@ -157,15 +174,9 @@ void writeImageFile(const std::filesystem::path& path, const Image& image) {
     if (!out->open(file.tempPath().string(), spec)) throw fail(*out);
     bool written = false;
     switch (depth) {
-        case Depth::Bits8:
-            written = out->write_image(type, rgbaSamples<PF_Pixel8, std::uint8_t>(image).data());
-            break;
-        case Depth::Bits16:
-            written = out->write_image(type, rgbaSamples<PF_Pixel16, std::uint16_t>(image).data());
-            break;
-        case Depth::Float32:
-            written = out->write_image(type, rgbaSamples<PF_PixelFloat, float>(image).data());
-            break;
+        case Depth::Bits8: written = writePixels<PF_Pixel8, std::uint8_t>(*out, image); break;
+        case Depth::Bits16: written = writePixels<PF_Pixel16, std::uint16_t>(*out, image); break;
+        case Depth::Float32: written = writePixels<PF_PixelFloat, float>(*out, image); break;
     }
     if (!written) throw fail(*out);
     if (!out->close()) throw fail(*out);

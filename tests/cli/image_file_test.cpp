@@ -73,7 +73,7 @@ TEST(ImageFile, EveryDepthOfEveryFormatRoundTripsExactly) {
         {"e32.exr", Depth::Float32, OIIO::TypeDesc::FLOAT},
     };
     for (const FormatCase& c : cases) {
-        const Image written = patterned(c.depth, 7, 5);
+        const Image written = patterned(c.depth, 7, 131);  // three strips of rows
         cli::writeImageFile(dir / c.name, written);
         const cli::ImageFile read = cli::readImageFile(dir / c.name, std::nullopt);
         EXPECT_EQ(read.fileDepth, c.depth) << c.name;
@@ -129,6 +129,27 @@ TEST(ImageFile, HalfFloatFilesReadAsFloat) {
     EXPECT_EQ(p.green, 2.0f);
     EXPECT_EQ(p.blue, -1.0f);
     EXPECT_EQ(p.alpha, 0.25f);
+}
+
+TEST(ImageFile, ADataWindowAwayFromTheOriginReadsWhole) {
+    const TempDirectory dir;
+    std::vector<float> samples(3 * 70 * 4);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i);
+    auto out = OIIO::ImageOutput::create((dir / "window.exr").string());
+    OIIO::ImageSpec spec(3, 70, 4, OIIO::TypeDesc::FLOAT);
+    spec.x = 5;
+    spec.y = -9;
+    ASSERT_TRUE(out->open((dir / "window.exr").string(), spec));
+    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, samples.data()));
+    ASSERT_TRUE(out->close());
+    const Image image = cli::readImageFile(dir / "window.exr", std::nullopt).image;
+    ASSERT_EQ(image.width, 3);
+    ASSERT_EQ(image.height, 70);
+    const auto& pixels = cli::pixelsOf<PF_PixelFloat>(image);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        ASSERT_EQ(pixels[i].red, samples[4 * i]) << i;
+        ASSERT_EQ(pixels[i].alpha, samples[4 * i + 3]) << i;
+    }
 }
 
 TEST(ImageFile, AnotherDepthIsConvertedOnReading) {
