@@ -37,7 +37,8 @@ struct BadCase {
     const char* message;  // a part of the tool's message
 };
 
-// Inputs for the cases: a good image, a truncated one, a text file and a directory.
+// Inputs for the cases: a good image, a truncated one, a float one, one too wide, a text file,
+// a plain file and a directory.
 void makeInputs(const TempDirectory& dir) {
     std::vector<std::uint8_t> noise(32 * 32 * 4);
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
@@ -45,6 +46,7 @@ void makeInputs(const TempDirectory& dir) {
     std::filesystem::copy_file(dir / "in.png", dir / "cut.png");
     std::filesystem::resize_file(dir / "cut.png", std::filesystem::file_size(dir / "in.png") / 2);
     writeRaw(dir / "float.exr", 2, 2, 4, std::vector<float>(16, 0.5f));
+    writeRaw(dir / "wide.png", 30001, 1, 1, std::vector<std::uint8_t>(30001, 7));
     std::ofstream(dir / "text.png") << "not an image\n";
     std::ofstream(dir / "plain") << "a file, not a directory\n";
     std::filesystem::create_directory(dir / "folder.png");
@@ -61,6 +63,8 @@ TEST(ToolErrors, EachBadInputFailsCleanlyWithAClearMessage) {
         {"input is a directory", {"DIR/folder.png", "DIR/out.png"}, 1, "input is a directory"},
         {"truncated input", {"DIR/cut.png", "DIR/out.png"}, 1, "cannot read '"},
         {"not an image", {"DIR/text.png", "DIR/out.png"}, 1, "cannot read '"},
+        {"input over the size limit", {"DIR/wide.png", "DIR/out.png"}, 1,
+         "input too large: '"},
         {"unknown mode", {"DIR/in.png", "DIR/out.png", "--tiling", "spiral"}, 2,
          "unknown tiling mode: 'spiral'"},
         {"separator as mode", {"DIR/in.png", "DIR/out.png", "--tiling", "12"}, 2,
