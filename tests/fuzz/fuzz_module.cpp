@@ -64,6 +64,7 @@ PF_Err maybeError(FuzzedDataProvider& data) {
     return data.ConsumeIntegralInRange(0, 7) == 0 ? hostError(data) : PF_Err_NONE;
 }
 
+// Half the calls inject nothing, so that the output of a clean render can be checked.
 pqhost::HostFaults faults(FuzzedDataProvider& data) {
     pqhost::HostFaults f;
     if (!data.ConsumeBool()) return f;
@@ -96,6 +97,17 @@ pqhost::HostFaults faults(FuzzedDataProvider& data) {
     f.update_param_ui_error = maybeError(data);
     f.registration_error = maybeError(data);
     return f;
+}
+
+bool injectsNothing(const pqhost::HostFaults& f) {
+    const pqhost::CheckoutFault none{};
+    return !f.no_basic_suite && f.suites.empty() && !f.pixel_format && f.fill_error == 0 &&
+           f.copy_error == 0 && f.iterate_error == 0 && f.checkout_layer_errors.empty() &&
+           f.checkout_layer_pixels.error == none.error &&
+           f.checkout_layer_pixels.null_image == none.null_image &&
+           f.checkout_output.error == none.error &&
+           f.checkout_output.null_image == none.null_image && f.checkout_param_errors.empty() &&
+           f.checkin_param_error == 0;
 }
 
 pqhost::CallOptions callOptions(FuzzedDataProvider& data) {
@@ -180,6 +192,28 @@ A_long anyParamValue(FuzzedDataProvider& data, PF_ParamIndex index) {
     }
 }
 
+template <class Pixel>
+bool hasSentinelPixel(const Image& image) {
+    Image sentinel(image.depth(), 1, 1);
+    sentinel.fillSentinel();
+    const Pixel& marker = sentinel.at<Pixel>(0, 0);
+    for (A_long y = 0; y < image.height(); ++y) {
+        for (A_long x = 0; x < image.width(); ++x) {
+            if (std::memcmp(&image.at<Pixel>(x, y), &marker, sizeof marker) == 0) return true;
+        }
+    }
+    return false;
+}
+
+bool hasSentinel(const Image& image) {
+    switch (image.depth()) {
+    case Depth::k8: return hasSentinelPixel<PF_Pixel>(image);
+    case Depth::k16: return hasSentinelPixel<PF_Pixel16>(image);
+    case Depth::kFloat: return hasSentinelPixel<PF_PixelFloat>(image);
+    }
+    return false;
+}
+
 struct Session {
     Effect effect;
     std::array<A_long, PARAM_COUNT> values{};  // what setParam was last given
@@ -208,6 +242,12 @@ void renderFrame(Session& session, FuzzedDataProvider& data) {
     const pqhost::FrameResult frame = session.effect.renderFrame(input, options);
     checkResult(frame.setup);
     if (frame.render) checkResult(*frame.render);
+    // A clean render of a non-empty layer writes every output pixel. The sentinel is a
+    // value no render of these inputs yields at 16 bits and float (at 8 bits it is not).
+    if (frame.err == PF_Err_NONE && !input.empty() && input.depth() != Depth::k8 &&
+        injectsNothing(options.call.faults) && hasSentinel(frame.output)) {
+        fail("output pixel left unwritten", frame.render ? frame.render->cmd : -1, 0);
+    }
 }
 
 // A raw command: any number, records that may be missing, images of any size and extent,
