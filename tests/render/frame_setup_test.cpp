@@ -71,7 +71,8 @@ TEST_P(FrameSetup, AnswersTheEnlargedSize) {
 INSTANTIATE_TEST_SUITE_P(Cases, FrameSetup, ::testing::ValuesIn(kFrameSetupCases), CaseName());
 
 // Both geometry commands read left, right, up, down at the call's time, each checked straight
-// back in; a record that the host fails to fill counts as no expansion.
+// back in; a record that the host fails to fill counts as no expansion. The pre-render checks
+// out the layer at that time too.
 TEST(ExpansionReads, GoLeftRightUpDownAtTheCallsTime) {
     for (const PF_Cmd cmd : {PF_Cmd_FRAME_SETUP, PF_Cmd_SMART_PRE_RENDER}) {
         auto effect = startRenderEffect();
@@ -110,6 +111,12 @@ TEST(ExpansionReads, GoLeftRightUpDownAtTheCallsTime) {
             EXPECT_EQ(result.out_data.origin.v, 0);
         } else {
             EXPECT_EQ(preOutput.max_result_rect, (PF_LRect{-2, 0, 11, 13}));
+            ASSERT_EQ(result.layer_checkouts.size(), 2u);
+            for (const pqhost::LayerCheckout& checkout : result.layer_checkouts) {
+                EXPECT_EQ(checkout.what_time, 90);
+                EXPECT_EQ(checkout.time_step, 3);
+                EXPECT_EQ(checkout.time_scale, 25u);
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ae_suites.h"
 #include "render_host.h"
@@ -94,6 +95,27 @@ TEST_P(RenderFailure, ReturnsTheCodeAndDrawsOnlyWhatItShould) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, RenderFailure, ::testing::ValuesIn(kFailures),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The input is checked out first: when that fails the output is never asked for, and a
+// failing output checkout comes after the input's (under id 0).
+TEST(SmartRenderCheckouts, TakeTheInputBeforeTheOutput) {
+    for (const bool inputFails : {true, false}) {
+        auto effect = startRenderEffect();
+        const pqhost::Image input = randomImage(Depth::k8, 5, 4, 9);
+        pqhost::FrameOptions options;
+        options.path = RenderPath::kSmart;
+        (inputFails ? options.call.faults.checkout_layer_pixels
+                    : options.call.faults.checkout_output)
+            .error = kHostErr;
+
+        const pqhost::FrameResult frame = effect->renderFrame(input, options);
+
+        ASSERT_TRUE(frame.render.has_value());
+        EXPECT_EQ(frame.render->err, kHostErr);
+        EXPECT_EQ(frame.render->layer_pixel_checkouts, std::vector<A_long>{0});
+        EXPECT_EQ(frame.render->output_checkouts, inputFails ? 0 : 1);
+    }
+}
 
 // Without the host's basic suite the render has no suites at all: 516, nothing drawn.
 TEST(RenderWithoutBasicSuite, FailsWithoutDrawing) {

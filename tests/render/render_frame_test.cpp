@@ -4,8 +4,10 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "kernel_runner.h"
+#include "layer_checkout_ids.h"
 #include "render_host.h"
 
 namespace {
@@ -57,7 +59,18 @@ TEST_P(WholeFrame, EqualsTheEngineEverywhere) {
     ASSERT_EQ(frame.err, PF_Err_NONE);
     ASSERT_TRUE(frame.render.has_value());
     ASSERT_EQ(frame.render->iterations.size(), 1u);
-    EXPECT_EQ(frame.render->iterations[0].suite_depth, depth);
+    const pqhost::IterateCall& iteration = frame.render->iterations[0];
+    EXPECT_EQ(iteration.suite_depth, depth);
+    // Progress runs over the output's rows; the whole output, no source image.
+    EXPECT_EQ(iteration.progress_base, 0);
+    EXPECT_EQ(iteration.progress_final, 14);
+    EXPECT_FALSE(iteration.had_source);
+    EXPECT_FALSE(iteration.area.has_value());
+    EXPECT_EQ(frame.render->pixel_format_queries, 1);
+    if (path == RenderPath::kSmart) {
+        EXPECT_EQ(frame.render->layer_pixel_checkouts, std::vector<A_long>{kInputCheckoutId});
+        EXPECT_EQ(frame.render->output_checkouts, 1);
+    }
     if (threads != 1) {
         EXPECT_GT(frame.render->iterations[0].threads, 1u);
     }
