@@ -32,6 +32,10 @@ namespace {
     std::abort();
 }
 
+A_long wrappingAdd(A_long a, A_long b) {
+    return static_cast<A_long>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 bool swapsAxes(TilingMode mode) {
     return (mode >= TILING_CHECKER_FLIP_45 && mode <= TILING_RANDOM) ||
            (mode >= TILING_TURN_CW && mode <= TILING_TWIST);
@@ -123,8 +127,9 @@ void fuzzDepth(FuzzedDataProvider& data) {
                                                  : 1.0 + data.ConsumeIntegral<A_u_char>();
     info.invBlendWidthY = info.blendWidthY > 0.0 ? 1.0 / info.blendWidthY
                                                  : 1.0 + data.ConsumeIntegral<A_u_char>();
-    info.offsetX = data.ConsumeIntegralInRange<A_long>(-(1 << 30), 1 << 30);
-    info.offsetY = data.ConsumeIntegralInRange<A_long>(-(1 << 30), 1 << 30);
+    // Any offset: the kernel wraps positions modulo 2^32 near the edges of the plane.
+    info.offsetX = data.ConsumeIntegral<A_long>();
+    info.offsetY = data.ConsumeIntegral<A_long>();
     const A_long outputWidth = data.ConsumeIntegralInRange<A_long>(1, 48);
     const A_long outputHeight = data.ConsumeIntegralInRange<A_long>(1, 48);
 
@@ -189,7 +194,7 @@ void fuzzDepth(FuzzedDataProvider& data) {
                 fail("output pixel not fully written", info, x, y);
             }
             if (info.blendEnabled == 0) {
-                TilePoint source{x + info.offsetX, y + info.offsetY};
+                TilePoint source{wrappingAdd(x, info.offsetX), wrappingAdd(y, info.offsetY)};
                 TilePoint local{};
                 mapTileCoordinate(info.mode, source, local, info.tileWidth, info.tileHeight);
                 const Pixel expected = pixelAt<Pixel>(buffer, rowbytes, source.x, source.y);
