@@ -27,6 +27,7 @@ const ScaleCase kScaleCases[] = {
     {"negative toward zero", {1, 2}, {1, 2}, {-51, -1, 0, -3}, {-25, 0, 0, -1}},
     {"zero denominator saturates", {1, 0}, {-1, 0}, {5, 0, 5, -5}, {kMax, 0, kMin, kMax}},
     {"huge scale saturates", {3, 1}, {3, 1}, {kMax, kMin, 1, 0}, {kMax, kMin, 3, 0}},
+    {"denominator is unsigned", {1 << 30, 0x80000000u}, {1, 1}, {10, 7, 0, 0}, {5, 3, 0, 0}},
 };
 
 class ExpansionScale : public ::testing::TestWithParam<ScaleCase> {};
