@@ -107,13 +107,11 @@ A_long textWidth(std::string_view text, A_long scale) {
     return (static_cast<A_long>(text.size()) * kGlyphAdvance - 1) * scale;
 }
 
-void drawText(Image& image, A_long x, A_long y, std::string_view text, PF_Pixel8 colour,
-              A_long scale) {
-    std::vector<PF_Pixel8>& pixels = pixelsOf<PF_Pixel8>(image);
+void drawText(pqhost::Image& image, A_long x, A_long y, std::string_view text,
+              PF_Pixel colour, A_long scale) {
     const auto put = [&](A_long px, A_long py) {
-        if (px < 0 || py < 0 || px >= image.width || py >= image.height) return;
-        pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(image.width) +
-               static_cast<std::size_t>(px)] = colour;
+        if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) return;
+        image.at<PF_Pixel>(px, py) = colour;
     };
     for (char c : text) {
         const Glyph& glyph = glyphOf(c);

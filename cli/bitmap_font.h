@@ -1,10 +1,11 @@
-// A tiny 5 x 7 bitmap font (with a row below for descenders) for the contact sheet's labels, built in so that no font package
-// or font file is needed and the sheet comes out the same on every machine.
+// A tiny 5 x 7 bitmap font (with a row below for descenders) for the contact sheet's labels,
+// built in so that no font package or font file is needed and the sheet comes out the same on
+// every machine.
 #pragma once
 
 #include <string_view>
 
-#include "image.h"
+#include "tool_image.h"
 
 namespace cli {
 
@@ -19,7 +20,7 @@ A_long textWidth(std::string_view text, A_long scale = 1);
 // Draws `text` with its top-left corner at (x, y) in an 8-bit image, each font pixel a
 // scale x scale block of `colour`; whatever falls outside the image is left out. Characters
 // the font lacks are drawn as '?'.
-void drawText(Image& image, A_long x, A_long y, std::string_view text, PF_Pixel8 colour,
-              A_long scale = 1);
+void drawText(pqhost::Image& image, A_long x, A_long y, std::string_view text,
+              PF_Pixel colour, A_long scale = 1);
 
 }  // namespace cli

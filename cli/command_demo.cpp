@@ -65,7 +65,7 @@ std::string percentText(double percent) {
     return text;
 }
 
-SheetCell renderCell(EffectRunner& runner, const Image& card, TilingMode mode, double blend,
+SheetCell renderCell(EffectRunner& runner, const pqhost::Image& card, TilingMode mode, double blend,
                      unsigned threads) {
     EffectSettings settings{mode, kDemoExpand, kDemoExpand, kDemoExpand, kDemoExpand, blend};
     runner.apply(settings);
@@ -81,13 +81,13 @@ int runDemo(std::span<const std::string> args) {
         return kExitSuccess;
     }
     const DemoOptions options = parseDemoOptions(args);
-    if (!outputFormatOf(options.output).holds(Depth::Bits8))
+    if (!outputFormatOf(options.output).holds(pqhost::Depth::k8))
         throw UsageError("the contact sheet is 8-bit: write it as .png or .tif");
     removeTemporaryFilesOnInterrupt();
     const auto start = std::chrono::steady_clock::now();
 
     EffectRunner runner(options.module ? *options.module : moduleBesideExecutable());
-    const Image card = makeTestCard(kCardSize);
+    const pqhost::Image card = makeTestCard(kCardSize);
     const auto modes = tilingModes();
     std::vector<SheetPanel> panels;
     {
@@ -109,13 +109,13 @@ int runDemo(std::span<const std::string> args) {
         "Test card " + std::to_string(kCardSize) + " x " + std::to_string(kCardSize) +
             ", expanded by " + std::to_string(kDemoExpand) +
             " pixels on each side; Blend Borders 0% and 100%."};
-    const Image sheet = composeContactSheet(heading, panels, kDemoLayout);
+    const pqhost::Image sheet = composeContactSheet(heading, panels, kDemoLayout);
     writeImageFile(options.output, sheet);
 
     if (!options.quiet) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         std::printf("wrote the contact sheet %s: %dx%d, %zu modes, %.2f s\n",
-                    options.output.c_str(), sheet.width, sheet.height, modes.size(),
+                    options.output.c_str(), sheet.width(), sheet.height(), modes.size(),
                     elapsed.count());
     }
     return kExitSuccess;

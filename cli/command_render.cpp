@@ -57,7 +57,7 @@ void checkOutputDirectories(const std::vector<FrameFiles>& files) {
 struct FrameOutcome {
     A_long width = 0;
     A_long height = 0;
-    Depth depth = Depth::Bits8;
+    pqhost::Depth depth = pqhost::Depth::k8;
     std::vector<std::string> messages;
 };
 
@@ -70,7 +70,7 @@ public:
           showProgress_(ProgressBar::wanted(stderr, options_.quiet)) {
         if (options_.depth && !format_.holds(*options_.depth))
             throw UsageError(std::string(format_.name) + " cannot hold " +
-                             std::string(depthName(*options_.depth)) + " pixels (it holds " +
+                             std::string(depthText(*options_.depth)) + " pixels (it holds " +
                              format_.depthsText() + ")");
         checkOutputDirectories(files_);
     }
@@ -91,7 +91,7 @@ public:
                 files_.size() == 1 ? "" : std::to_string(files_.size()) + " frames, ";
             std::printf("wrote %s: %s%dx%d %s, %s, %.2f s\n", options_.output.c_str(),
                         frames.c_str(), outcome.width, outcome.height,
-                        std::string(depthName(outcome.depth)).c_str(),
+                        std::string(depthText(outcome.depth)).c_str(),
                         describeSettings(options_.effect).c_str(), elapsed.count());
         }
         return kExitSuccess;
@@ -106,15 +106,15 @@ private:
                             const FrameRequest& request,
                             const std::function<void(A_long, A_long)>& rowsDone) const {
         ImageFile in = readImageFile(files.input, options_.depth);
-        const Depth depth = in.image.depth();
+        const pqhost::Depth depth = in.image.depth();
         if (!format_.holds(depth))
             throw Failure("'" + files.input.string() + "' renders at " +
-                          std::string(depthName(depth)) + ", which " +
+                          std::string(depthText(depth)) + ", which " +
                           std::string(format_.name) + " cannot hold (it holds " +
                           format_.depthsText() + "): choose --depth or another format");
         RenderedFrame frame = runner.render(in.image, request, rowsDone);
         writeImageFile(files.output, frame.image);
-        return {frame.image.width, frame.image.height, depth, std::move(frame.messages)};
+        return {frame.image.width(), frame.image.height(), depth, std::move(frame.messages)};
     }
 
     FrameOutcome renderSingle(const EffectRunner& runner) const {

@@ -15,11 +15,11 @@ constexpr A_long kLineGap = 5;
 constexpr A_long kLabelHeight = kGlyphHeight + kLineGap;  // a small line of text and its gap
 constexpr A_long kChecker = 8;                            // transparency checkerboard squares
 
-constexpr PF_Pixel8 kPage{255, 38, 38, 42};
-constexpr PF_Pixel8 kText{255, 230, 230, 230};
-constexpr PF_Pixel8 kDimText{255, 150, 150, 150};
-constexpr PF_Pixel8 kCheckerLight{255, 110, 110, 110};
-constexpr PF_Pixel8 kCheckerDark{255, 80, 80, 80};
+constexpr PF_Pixel kPage{255, 38, 38, 42};
+constexpr PF_Pixel kText{255, 230, 230, 230};
+constexpr PF_Pixel kDimText{255, 150, 150, 150};
+constexpr PF_Pixel kCheckerLight{255, 110, 110, 110};
+constexpr PF_Pixel kCheckerDark{255, 80, 80, 80};
 
 A_long headingHeight(std::size_t lines) {
     if (lines == 0) return 0;
@@ -35,29 +35,22 @@ A_long panelHeight(const SheetLayout& layout) {
     return kLabelHeight + layout.cellHeight + kLineGap + kGlyphHeight;
 }
 
-PF_Pixel8& pixelAt(Image& image, A_long x, A_long y) {
-    return pixelsOf<PF_Pixel8>(image)[static_cast<std::size_t>(y) *
-                                          static_cast<std::size_t>(image.width) +
-                                      static_cast<std::size_t>(x)];
-}
-
 A_u_char over(A_u_char front, A_u_char back, A_u_char alpha) {
     return static_cast<A_u_char>((front * alpha + back * (255 - alpha) + 127) / 255);
 }
 
 // The picture drawn over a checkerboard with its top-left corner at (left, top), cut to the
 // cell's size.
-void placePicture(Image& page, const Image& picture, A_long left, A_long top,
+void placePicture(pqhost::Image& page, const pqhost::Image& picture, A_long left, A_long top,
                   const SheetLayout& layout) {
-    const std::vector<PF_Pixel8>& source = pixelsOf<PF_Pixel8>(picture);
-    for (A_long y = 0; y < std::min(picture.height, layout.cellHeight); ++y)
-        for (A_long x = 0; x < std::min(picture.width, layout.cellWidth); ++x) {
-            const PF_Pixel8& p = source[static_cast<std::size_t>(y * picture.width + x)];
-            const PF_Pixel8& back =
+    for (A_long y = 0; y < std::min(picture.height(), layout.cellHeight); ++y)
+        for (A_long x = 0; x < std::min(picture.width(), layout.cellWidth); ++x) {
+            const PF_Pixel& p = picture.at<PF_Pixel>(x, y);
+            const PF_Pixel& back =
                 (x / kChecker + y / kChecker) % 2 == 0 ? kCheckerLight : kCheckerDark;
-            pixelAt(page, left + x, top + y) =
-                PF_Pixel8{255, over(p.red, back.red, p.alpha),
-                          over(p.green, back.green, p.alpha), over(p.blue, back.blue, p.alpha)};
+            page.at<PF_Pixel>(left + x, top + y) =
+                PF_Pixel{255, over(p.red, back.red, p.alpha), over(p.green, back.green, p.alpha),
+                         over(p.blue, back.blue, p.alpha)};
         }
 }
 
@@ -73,11 +66,12 @@ SheetSize contactSheetSize(const SheetLayout& layout, std::size_t panels,
                 std::max(rows - 1, 0) * kPanelGap};
 }
 
-Image composeContactSheet(const std::vector<std::string>& heading,
-                          const std::vector<SheetPanel>& panels, const SheetLayout& layout) {
+pqhost::Image composeContactSheet(const std::vector<std::string>& heading,
+                                  const std::vector<SheetPanel>& panels,
+                                  const SheetLayout& layout) {
     const SheetSize size = contactSheetSize(layout, panels.size(), heading.size());
-    Image page = makeImage(size.width, size.height, Depth::Bits8);
-    std::fill(pixelsOf<PF_Pixel8>(page).begin(), pixelsOf<PF_Pixel8>(page).end(), kPage);
+    pqhost::Image page = packedImage(pqhost::Depth::k8, size.width, size.height);
+    page.fill(kPage);
 
     A_long y = kMargin;
     for (std::size_t line = 0; line < heading.size(); ++line) {

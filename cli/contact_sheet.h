@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
+#include "tool_image.h"
 
 namespace cli {
 
 struct SheetCell {
-    std::optional<Image> picture;  // 8-bit, cut to the layout's cell size; none: caption only
+    std::optional<pqhost::Image> picture;  // 8-bit, cut to the layout's cell size; none: caption only
     std::string caption;           // under the cell
 };
 
@@ -36,7 +36,7 @@ SheetSize contactSheetSize(const SheetLayout& layout, std::size_t panels,
                            std::size_t headingLines);
 
 // An 8-bit opaque page with the heading's first line drawn large, the others small.
-Image composeContactSheet(const std::vector<std::string>& heading,
+pqhost::Image composeContactSheet(const std::vector<std::string>& heading,
                           const std::vector<SheetPanel>& panels, const SheetLayout& layout);
 
 }  // namespace cli

@@ -13,54 +13,19 @@
 namespace cli {
 namespace {
 
-pqhost::Depth hostDepth(Depth depth) {
-    switch (depth) {
-        case Depth::Bits8: return pqhost::Depth::k8;
-        case Depth::Bits16: return pqhost::Depth::k16;
-        case Depth::Float32: return pqhost::Depth::kFloat;
+// Rows [0, band height) of a band into rows [top, ...) of the frame, which has its width.
+template <typename Pixel>
+void pasteRows(const pqhost::Image& band, pqhost::Image& frame, A_long top) {
+    for (A_long y = 0; y < band.height(); ++y)
+        std::copy_n(band.row<Pixel>(y), band.width(), frame.row<Pixel>(top + y));
+}
+
+void paste(const pqhost::Image& band, pqhost::Image& frame, A_long top) {
+    switch (frame.depth()) {
+        case pqhost::Depth::k8: pasteRows<PF_Pixel>(band, frame, top); break;
+        case pqhost::Depth::k16: pasteRows<PF_Pixel16>(band, frame, top); break;
+        case pqhost::Depth::kFloat: pasteRows<PF_PixelFloat>(band, frame, top); break;
     }
-    return pqhost::Depth::k8;
-}
-
-template <typename Pixel>
-void copyRows(const Image& from, pqhost::Image& to) {
-    const std::vector<Pixel>& pixels = pixelsOf<Pixel>(from);
-    const auto width = static_cast<std::size_t>(from.width);
-    for (A_long y = 0; y < from.height; ++y)
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(y)),
-                    width, to.row<Pixel>(y));
-}
-
-// The host's image of `image`, rows packed as ours are.
-pqhost::Image toHost(const Image& image) {
-    pqhost::Image host(hostDepth(image.depth()), image.width, image.height, 0);
-    std::visit(
-        [&](const auto& pixels) {
-            using Pixel = typename std::decay_t<decltype(pixels)>::value_type;
-            copyRows<Pixel>(image, host);
-        },
-        image.pixels);
-    return host;
-}
-
-// Rows [0, host height) of `host` into rows [top, ...) of `image`, which has the same width.
-template <typename Pixel>
-void pasteRows(const pqhost::Image& host, Image& image, A_long top) {
-    std::vector<Pixel>& pixels = pixelsOf<Pixel>(image);
-    const auto width = static_cast<std::size_t>(image.width);
-    for (A_long y = 0; y < host.height(); ++y)
-        std::copy_n(host.row<Pixel>(y), width,
-                    pixels.begin() + static_cast<std::ptrdiff_t>(
-                                         width * static_cast<std::size_t>(top + y)));
-}
-
-void paste(const pqhost::Image& host, Image& image, A_long top) {
-    std::visit(
-        [&](auto& pixels) {
-            using Pixel = typename std::decay_t<decltype(pixels)>::value_type;
-            pasteRows<Pixel>(host, image, top);
-        },
-        image.pixels);
 }
 
 // Bands are never thinner than this, so that a short frame renders in few pieces.
@@ -136,9 +101,8 @@ void EffectRunner::apply(const EffectSettings& settings) {
 }
 
 RenderedFrame EffectRunner::render(
-    const Image& input, const FrameRequest& request,
+    const pqhost::Image& input, const FrameRequest& request,
     const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone) const {
-    const pqhost::Image hostInput = toHost(input);
     pqhost::FrameOptions options;
     options.call.threads = request.threads;
     options.path = request.classic ? pqhost::RenderPath::kClassic : pqhost::RenderPath::kSmart;
@@ -151,7 +115,7 @@ RenderedFrame EffectRunner::render(
         options.request = rect;
         pqhost::FrameResult frame;
         try {
-            frame = effect_->renderFrame(hostInput, options);
+            frame = effect_->renderFrame(input, options);
         } catch (const std::exception& e) {
             throw Failure(std::string("the host could not render the frame: ") + e.what());
         }
@@ -162,17 +126,15 @@ RenderedFrame EffectRunner::render(
 
     if (request.classic || request.bands <= 1) {
         pqhost::FrameResult frame = renderPiece(std::nullopt);
-        Image image = makeImage(frame.output.width(), frame.output.height(), input.depth());
-        paste(frame.output, image, 0);
-        if (rowsDone) rowsDone(image.height, image.height);
-        return {std::move(image), messages.take()};
+        if (rowsDone) rowsDone(frame.output.height(), frame.output.height());
+        return {std::move(frame.output), messages.take()};
     }
 
     // An empty request renders nothing but answers the whole result rectangle.
     const PF_LRect whole = renderPiece(PF_LRect{0, 0, 0, 0}).pre_render.max_result_rect;
     const A_long width = std::max(whole.right - whole.left, 0);
     const A_long height = std::max(whole.bottom - whole.top, 0);
-    Image image = makeImage(width, height, input.depth());
+    pqhost::Image image = packedImage(input.depth(), width, height);
     const A_long bandRows = std::max(kMinBandRows, (height + request.bands - 1) / request.bands);
     for (A_long top = whole.top; top < whole.bottom; top += bandRows) {
         const A_long bottom = std::min(whole.bottom, top + bandRows);

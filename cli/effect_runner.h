@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "effect_settings.h"
-#include "image.h"
+#include "tool_image.h"
 
 namespace pqhost {
 class Effect;
@@ -32,7 +32,7 @@ struct FrameRequest {
 };
 
 struct RenderedFrame {
-    Image image;
+    pqhost::Image image;  // rows packed
     std::vector<std::string> messages;  // what the effect wrote to return_msg, once each
 };
 
@@ -51,7 +51,7 @@ public:
     // One frame of `input` at its own depth. Thread-safe: frames may render concurrently.
     // `rowsDone` (if set) hears after each band how many output rows it added.
     // Throws Failure when the effect reports an error.
-    RenderedFrame render(const Image& input, const FrameRequest& request,
+    RenderedFrame render(const pqhost::Image& input, const FrameRequest& request,
                          const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone =
                              {}) const;
 

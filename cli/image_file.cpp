@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -28,19 +29,27 @@ std::string firstLine(std::string text) {
 // again on writing them; the tool passes values through untouched.
 constexpr char kUnassociatedAlpha[] = "oiio:UnassociatedAlpha";
 
-Depth depthOfFormat(OIIO::TypeDesc format) {
-    if (format == OIIO::TypeDesc::UINT8) return Depth::Bits8;
-    if (format == OIIO::TypeDesc::UINT16) return Depth::Bits16;
-    return Depth::Float32;
+pqhost::Depth depthOfFormat(OIIO::TypeDesc format) {
+    if (format == OIIO::TypeDesc::UINT8) return pqhost::Depth::k8;
+    if (format == OIIO::TypeDesc::UINT16) return pqhost::Depth::k16;
+    return pqhost::Depth::kFloat;
 }
 
-OIIO::TypeDesc sampleType(Depth depth) {
+OIIO::TypeDesc sampleType(pqhost::Depth depth) {
     switch (depth) {
-        case Depth::Bits8: return OIIO::TypeDesc::UINT8;
-        case Depth::Bits16: return OIIO::TypeDesc::UINT16;
-        case Depth::Float32: return OIIO::TypeDesc::FLOAT;
+        case pqhost::Depth::k8: return OIIO::TypeDesc::UINT8;
+        case pqhost::Depth::k16: return OIIO::TypeDesc::UINT16;
+        case pqhost::Depth::kFloat: return OIIO::TypeDesc::FLOAT;
     }
     return OIIO::TypeDesc::FLOAT;
+}
+
+// OpenEXR keeps two line buffers for each thread of its pool, which has one thread per core by
+// default; four threads encode a frame as fast, in far less memory. Set once, before any file
+// is opened, since changing it resizes a pool that other frames may be using.
+void limitExrThreads() {
+    static std::once_flag once;
+    std::call_once(once, [] { OIIO::attribute("exr_threads", 4); });
 }
 
 // Files are read and written a strip of rows at a time, so that only one full-size copy of
@@ -48,13 +57,14 @@ OIIO::TypeDesc sampleType(Depth depth) {
 constexpr int kStripRows = 64;
 
 template <typename Pixel, typename Sample>
-Image readPixels(OIIO::ImageInput& in, const std::filesystem::path& path, Depth depth) {
+pqhost::Image readPixels(OIIO::ImageInput& in, const std::filesystem::path& path,
+                         pqhost::Depth depth) {
     const OIIO::ImageSpec& spec = in.spec();
     const ChannelLayout layout = channelLayout(spec.nchannels, spec.alpha_channel);
     const auto width = static_cast<std::size_t>(spec.width);
-    Image image = makeImage(spec.width, spec.height, depth);
-    std::vector<Pixel>& pixels = pixelsOf<Pixel>(image);
-    std::vector<Sample> samples(width * kStripRows * static_cast<std::size_t>(spec.nchannels));
+    const std::size_t rowSamples = width * static_cast<std::size_t>(spec.nchannels);
+    pqhost::Image image = packedImage(depth, spec.width, spec.height);
+    std::vector<Sample> samples(rowSamples * kStripRows);
     for (int top = 0; top < spec.height; top += kStripRows) {
         const int rows = std::min(kStripRows, spec.height - top);
         const bool read = in.read_scanlines(0, 0, spec.y + top, spec.y + top + rows, spec.z, 0,
@@ -64,21 +74,22 @@ Image readPixels(OIIO::ImageInput& in, const std::filesystem::path& path, Depth 
         const std::string error = in.geterror();
         if (!read || !error.empty())
             throw Failure("cannot read '" + path.string() + "': " + firstLine(error));
-        samplesToHost(samples.data(), layout, width * static_cast<std::size_t>(rows),
-                      pixels.data() + width * static_cast<std::size_t>(top));
+        for (int row = 0; row < rows; ++row)
+            samplesToHost(samples.data() + rowSamples * static_cast<std::size_t>(row), layout,
+                          width, image.row<Pixel>(top + row));
     }
     return image;
 }
 
 template <typename Pixel, typename Sample>
-bool writePixels(OIIO::ImageOutput& out, const Image& image) {
-    const std::vector<Pixel>& pixels = pixelsOf<Pixel>(image);
-    const auto width = static_cast<std::size_t>(image.width);
-    std::vector<Sample> rgba(width * kStripRows * 4);
-    for (int top = 0; top < image.height; top += kStripRows) {
-        const int rows = std::min(kStripRows, image.height - top);
-        hostToRgba(pixels.data() + width * static_cast<std::size_t>(top),
-                   width * static_cast<std::size_t>(rows), rgba.data());
+bool writePixels(OIIO::ImageOutput& out, const pqhost::Image& image) {
+    const auto width = static_cast<std::size_t>(image.width());
+    std::vector<Sample> rgba(width * 4 * kStripRows);
+    for (int top = 0; top < image.height(); top += kStripRows) {
+        const int rows = std::min(kStripRows, image.height() - top);
+        for (int row = 0; row < rows; ++row)
+            hostToRgba(image.row<Pixel>(top + row), width,
+                       rgba.data() + width * 4 * static_cast<std::size_t>(row));
         if (!out.write_scanlines(top, top + rows, 0, sampleType(image.depth()), rgba.data()))
             return false;
     }
@@ -91,13 +102,14 @@ constexpr OutputFormat kExr{"OpenEXR", false, false, true};
 
 }  // namespace
 
-ImageFile readImageFile(const std::filesystem::path& path, std::optional<Depth> depth) {
+ImageFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth) {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         throw Failure("input not found: '" + path.string() + "'");
     if (std::filesystem::is_directory(path, error))
         throw Failure("input is a directory: '" + path.string() + "'");
 
+    limitExrThreads();
     OIIO::ImageSpec config;
     config.attribute(kUnassociatedAlpha, 1);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string(), &config);
@@ -113,24 +125,24 @@ ImageFile readImageFile(const std::filesystem::path& path, std::optional<Depth> 
                       std::to_string(spec.width) + "x" + std::to_string(spec.height) +
                       ", the limit is " + std::to_string(kMaxInputSize) + " pixels a side");
 
-    const Depth fileDepth = depthOfFormat(spec.format);
-    const Depth renderDepth = depth.value_or(fileDepth);
+    const pqhost::Depth fileDepth = depthOfFormat(spec.format);
+    const pqhost::Depth renderDepth = depth.value_or(fileDepth);
     switch (renderDepth) {
-        case Depth::Bits8:
-            return {readPixels<PF_Pixel8, std::uint8_t>(*in, path, renderDepth), fileDepth};
-        case Depth::Bits16:
+        case pqhost::Depth::k8:
+            return {readPixels<PF_Pixel, std::uint8_t>(*in, path, renderDepth), fileDepth};
+        case pqhost::Depth::k16:
             return {readPixels<PF_Pixel16, std::uint16_t>(*in, path, renderDepth), fileDepth};
-        case Depth::Float32:
+        case pqhost::Depth::kFloat:
             return {readPixels<PF_PixelFloat, float>(*in, path, renderDepth), fileDepth};
     }
     throw Failure("unknown depth");
 }
 
-bool OutputFormat::holds(Depth depth) const {
+bool OutputFormat::holds(pqhost::Depth depth) const {
     switch (depth) {
-        case Depth::Bits8: return holds8;
-        case Depth::Bits16: return holds16;
-        case Depth::Float32: return holdsFloat;
+        case pqhost::Depth::k8: return holds8;
+        case pqhost::Depth::k16: return holds16;
+        case pqhost::Depth::kFloat: return holdsFloat;
     }
     return false;
 }
@@ -157,16 +169,17 @@ const OutputFormat& outputFormatOf(const std::filesystem::path& path) {
                      "': use .png, .tif, .tiff or .exr");
 }
 
-void writeImageFile(const std::filesystem::path& path, const Image& image) {
-    const Depth depth = image.depth();
+void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image) {
+    const pqhost::Depth depth = image.depth();
     const OIIO::TypeDesc type = sampleType(depth);
+    limitExrThreads();
     // Declared first so that the writer closes before an unfinished file is removed.
     ReplacementFile file(path);
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
     if (!out)
         throw Failure("cannot write '" + path.string() + "': " + firstLine(OIIO::geterror()));
 
-    OIIO::ImageSpec spec(image.width, image.height, 4, type);
+    OIIO::ImageSpec spec(image.width(), image.height(), 4, type);
     spec.attribute(kUnassociatedAlpha, 1);
     const auto fail = [&](OIIO::ImageOutput& output) {
         return Failure("cannot write '" + path.string() + "': " + firstLine(output.geterror()));
@@ -174,9 +187,11 @@ void writeImageFile(const std::filesystem::path& path, const Image& image) {
     if (!out->open(file.tempPath().string(), spec)) throw fail(*out);
     bool written = false;
     switch (depth) {
-        case Depth::Bits8: written = writePixels<PF_Pixel8, std::uint8_t>(*out, image); break;
-        case Depth::Bits16: written = writePixels<PF_Pixel16, std::uint16_t>(*out, image); break;
-        case Depth::Float32: written = writePixels<PF_PixelFloat, float>(*out, image); break;
+        case pqhost::Depth::k8: written = writePixels<PF_Pixel, std::uint8_t>(*out, image); break;
+        case pqhost::Depth::k16:
+            written = writePixels<PF_Pixel16, std::uint16_t>(*out, image);
+            break;
+        case pqhost::Depth::kFloat: written = writePixels<PF_PixelFloat, float>(*out, image); break;
     }
     if (!written) throw fail(*out);
     if (!out->close()) throw fail(*out);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "image.h"
+#include "tool_image.h"
 
 namespace cli {
 
@@ -17,13 +17,13 @@ constexpr A_long kMaxInputSize = 30000;
 // The depth a file renders at by default: 8-bit files at 8, 16-bit at 16, everything else
 // (half, float and other sample types) as float.
 struct ImageFile {
-    Image image;
-    Depth fileDepth;
+    pqhost::Image image;  // rows packed
+    pqhost::Depth fileDepth;
 };
 
 // Reads the first image of a file, converted to `depth` (default: the file's own depth).
 // Throws Failure for a missing, unreadable, truncated or non-image file.
-ImageFile readImageFile(const std::filesystem::path& path, std::optional<Depth> depth);
+ImageFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth);
 
 // What an output file can hold, chosen by its extension.
 struct OutputFormat {
@@ -32,7 +32,7 @@ struct OutputFormat {
     bool holds16;
     bool holdsFloat;
 
-    bool holds(Depth depth) const;
+    bool holds(pqhost::Depth depth) const;
     std::string depthsText() const;  // "8 or 16-bit", ...
 };
 
@@ -43,6 +43,6 @@ const OutputFormat& outputFormatOf(const std::filesystem::path& path);
 // Writes the image as RGBA at its own depth. The file appears complete or not at all; an
 // existing file is replaced only once the new one is written. The format must hold the depth.
 // Throws Failure.
-void writeImageFile(const std::filesystem::path& path, const Image& image);
+void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image);
 
 }  // namespace cli

@@ -11,10 +11,10 @@ A_long expandAmount(std::string_view option, std::string_view text) {
     return static_cast<A_long>(parseWholeNumber(option, text, 0, kMaxExpand));
 }
 
-Depth parseDepth(std::string_view text) {
-    if (text == "8") return Depth::Bits8;
-    if (text == "16") return Depth::Bits16;
-    if (text == "32") return Depth::Float32;
+pqhost::Depth parseDepth(std::string_view text) {
+    if (text == "8") return pqhost::Depth::k8;
+    if (text == "16") return pqhost::Depth::k16;
+    if (text == "32") return pqhost::Depth::kFloat;
     throw UsageError("--depth expects 8, 16 or 32, not '" + std::string(text) + "'");
 }
 

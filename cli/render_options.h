@@ -8,7 +8,7 @@
 
 #include "effect_settings.h"
 #include "frame_pattern.h"
-#include "image.h"
+#include "tool_image.h"
 
 namespace cli {
 
@@ -16,7 +16,7 @@ struct RenderOptions {
     std::string input;
     std::string output;
     EffectSettings effect;
-    std::optional<Depth> depth;  // unset: the input file's own depth
+    std::optional<pqhost::Depth> depth;  // unset: the input file's own depth
     A_long downsample = 1;       // 1 to 16
     bool classic = false;        // frame setup and render, not the smart commands
     unsigned threads = 0;        // iterate threads; 0: one per core

@@ -2,12 +2,13 @@
 // symmetry, so every mirror and turn of a tiling shows in the picture.
 #pragma once
 
-#include "image.h"
+#include "tool_image.h"
 
 namespace cli {
 
 // An opaque 8-bit card of `size` x `size` pixels (at least 16). Red grows from left to right,
-// blue from top to bottom; the white "F" stands in the upper left quarter-to-half.
-Image makeTestCard(A_long size);
+// blue from top to bottom; the white "F" stands near the top-left corner, two thirds as tall
+// as the card.
+pqhost::Image makeTestCard(A_long size);
 
 }  // namespace cli

@@ -35,7 +35,7 @@ TEST(RenderOptions, EveryOptionIsReadInBothSpellings) {
     EXPECT_EQ(o.effect.down, 7);
     EXPECT_EQ(o.effect.up, 20000);
     EXPECT_EQ(o.effect.blendFixed(), 8192);
-    EXPECT_EQ(o.depth, cli::Depth::Bits16);
+    EXPECT_EQ(o.depth, pqhost::Depth::k16);
     EXPECT_EQ(o.downsample, 4);
     EXPECT_TRUE(o.classic);
     EXPECT_EQ(o.threads, 3u);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sstream>
 
 #include "pqhost/pqhost.h"
@@ -37,28 +36,30 @@ TEST(ModeTable, AgreesWithTheModulesPopupAndItsGreyedOutModes) {
 }
 
 template <typename Pixel>
-cli::Image patterned(cli::Depth depth, A_long width, A_long height) {
-    cli::Image image = cli::makeImage(width, height, depth);
-    auto& pixels = cli::pixelsOf<Pixel>(image);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const auto n = static_cast<unsigned>(i);
-        if constexpr (std::is_same_v<Pixel, PF_PixelFloat>)
-            pixels[i] = {1.0f, static_cast<float>(n % 7) / 7.0f, static_cast<float>(n % 3), -0.25f};
-        else
-            pixels[i] = {static_cast<decltype(Pixel::alpha)>(n * 3 % 200),
-                         static_cast<decltype(Pixel::alpha)>(n * 11 % 250),
-                         static_cast<decltype(Pixel::alpha)>(n % 256),
-                         static_cast<decltype(Pixel::alpha)>(255 - n % 256)};
-    }
+pqhost::Image patterned(A_long width, A_long height) {
+    pqhost::Image image = cli::packedImage(pqhost::depthOf<Pixel>(), width, height);
+    for (A_long y = 0; y < height; ++y)
+        for (A_long x = 0; x < width; ++x) {
+            const auto n = static_cast<unsigned>(y * width + x);
+            using Channel = decltype(Pixel::alpha);
+            if constexpr (std::is_same_v<Pixel, PF_PixelFloat>)
+                image.at<Pixel>(x, y) = {1.0f, static_cast<float>(n % 7) / 7.0f,
+                                         static_cast<float>(n % 3), -0.25f};
+            else
+                image.at<Pixel>(x, y) = {static_cast<Channel>(n * 3 % 200),
+                                         static_cast<Channel>(n * 11 % 250),
+                                         static_cast<Channel>(n % 256),
+                                         static_cast<Channel>(255 - n % 256)};
+        }
     return image;
 }
 
 template <typename Pixel>
-void expectBandsEqualOnePiece(cli::Depth depth) {
-    SCOPED_TRACE(std::string(cli::depthName(depth)));
+void expectBandsEqualOnePiece() {
+    SCOPED_TRACE(pqhost::depthName(pqhost::depthOf<Pixel>()));
     cli::EffectRunner runner(modulePath());
     runner.apply(cli::EffectSettings{TILING_TWIST, 60, 50, 70, 40, 35.0});
-    const cli::Image input = patterned<Pixel>(depth, 20, 10);
+    const pqhost::Image input = patterned<Pixel>(20, 10);
 
     const cli::RenderedFrame whole = runner.render(input, cli::FrameRequest{});
     std::vector<std::pair<A_long, A_long>> progress;
@@ -66,21 +67,17 @@ void expectBandsEqualOnePiece(cli::Depth depth) {
         input, cli::FrameRequest{1, false, 2, 40},
         [&](A_long done, A_long total) { progress.emplace_back(done, total); });
 
-    ASSERT_EQ(whole.image.width, 20 + 60 + 50);
-    ASSERT_EQ(whole.image.height, 10 + 70 + 40);
-    ASSERT_EQ(banded.image.width, whole.image.width);
-    ASSERT_EQ(banded.image.height, whole.image.height);
-    const auto& a = cli::pixelsOf<Pixel>(whole.image);
-    const auto& b = cli::pixelsOf<Pixel>(banded.image);
-    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Pixel)), 0);
+    ASSERT_EQ(whole.image.width(), 20 + 60 + 50);
+    ASSERT_EQ(whole.image.height(), 10 + 70 + 40);
+    EXPECT_TRUE(banded.image.samePixels(whole.image));
     // 120 rows in bands of at least 64 rows.
     EXPECT_EQ(progress, (std::vector<std::pair<A_long, A_long>>{{64, 120}, {120, 120}}));
 }
 
 TEST(EffectRunner, AFrameRenderedInBandsIsTheFrameRenderedInOnePiece) {
-    expectBandsEqualOnePiece<PF_Pixel8>(cli::Depth::Bits8);
-    expectBandsEqualOnePiece<PF_Pixel16>(cli::Depth::Bits16);
-    expectBandsEqualOnePiece<PF_PixelFloat>(cli::Depth::Float32);
+    expectBandsEqualOnePiece<PF_Pixel>();
+    expectBandsEqualOnePiece<PF_Pixel16>();
+    expectBandsEqualOnePiece<PF_PixelFloat>();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -14,46 +13,49 @@
 
 namespace {
 
-using cli::Depth;
-using cli::Image;
+using Depth = pqhost::Depth;
+using pqhost::Image;
 
 // Pixels that show a fault: every channel differs, alpha runs from 0 (with colour under it,
 // which premultiplying would lose) to full, and the extremes of each depth appear.
-Image patterned(Depth depth, A_long width, A_long height) {
-    Image image = cli::makeImage(width, height, depth);
-    std::visit(
-        [&](auto& pixels) {
-            using Pixel = typename std::decay_t<decltype(pixels)>::value_type;
-            for (std::size_t i = 0; i < pixels.size(); ++i) {
-                const auto n = static_cast<unsigned>(i);
-                if constexpr (std::is_same_v<Pixel, PF_PixelFloat>) {
-                    pixels[i] = {static_cast<float>(n % 5) * 0.25f, 0.1f * static_cast<float>(n),
-                                 -0.5f + static_cast<float>(n), 3.75f};
-                } else {
-                    const unsigned max = std::is_same_v<Pixel, PF_Pixel8> ? 255u : 32768u;
-                    using Channel = decltype(Pixel::alpha);
-                    pixels[i] = {static_cast<Channel>(n * 97 % (max + 1)),
-                                 static_cast<Channel>(max - n % (max + 1)),
-                                 static_cast<Channel>(n * 31 % (max + 1)),
-                                 static_cast<Channel>(n % 2 == 0 ? max : 1)};
-                }
+template <typename Pixel>
+void fillPatterned(Image& image) {
+    for (A_long y = 0; y < image.height(); ++y)
+        for (A_long x = 0; x < image.width(); ++x) {
+            const auto n = static_cast<unsigned>(y * image.width() + x);
+            if constexpr (std::is_same_v<Pixel, PF_PixelFloat>) {
+                image.at<Pixel>(x, y) = {static_cast<float>(n % 5) * 0.25f,
+                                         0.1f * static_cast<float>(n), -0.5f + static_cast<float>(n),
+                                         3.75f};
+            } else {
+                const unsigned max = std::is_same_v<Pixel, PF_Pixel> ? 255u : 32768u;
+                using Channel = decltype(Pixel::alpha);
+                image.at<Pixel>(x, y) = {static_cast<Channel>(n * 97 % (max + 1)),
+                                         static_cast<Channel>(max - n % (max + 1)),
+                                         static_cast<Channel>(n * 31 % (max + 1)),
+                                         static_cast<Channel>(n % 2 == 0 ? max : 1)};
             }
-            pixels.front().alpha = 0;
-        },
-        image.pixels);
+        }
+    image.at<Pixel>(0, 0).alpha = 0;
+}
+
+Image patterned(Depth depth, A_long width, A_long height) {
+    Image image = cli::packedImage(depth, width, height);
+    switch (depth) {
+        case Depth::k8: fillPatterned<PF_Pixel>(image); break;
+        case Depth::k16: fillPatterned<PF_Pixel16>(image); break;
+        case Depth::kFloat: fillPatterned<PF_PixelFloat>(image); break;
+    }
     return image;
 }
 
-bool samePixels(const Image& a, const Image& b) {
-    return a.width == b.width && a.height == b.height && a.pixels.index() == b.pixels.index() &&
-           std::visit(
-               [&](const auto& pa) {
-                   using Vector = std::decay_t<decltype(pa)>;
-                   const Vector& pb = std::get<Vector>(b.pixels);
-                   return pa.size() == pb.size() &&
-                          std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(pa[0])) == 0;
-               },
-               a.pixels);
+// Every pixel of the image, row by row.
+template <typename Pixel>
+std::vector<Pixel> pixelsOf(const Image& image) {
+    std::vector<Pixel> pixels;
+    for (A_long y = 0; y < image.height(); ++y)
+        pixels.insert(pixels.end(), image.row<Pixel>(y), image.row<Pixel>(y) + image.width());
+    return pixels;
 }
 
 struct FormatCase {
@@ -65,19 +67,19 @@ struct FormatCase {
 TEST(ImageFile, EveryDepthOfEveryFormatRoundTripsExactly) {
     const TempDirectory dir;
     const FormatCase cases[] = {
-        {"p8.png", Depth::Bits8, OIIO::TypeDesc::UINT8},
-        {"p16.png", Depth::Bits16, OIIO::TypeDesc::UINT16},
-        {"t8.tif", Depth::Bits8, OIIO::TypeDesc::UINT8},
-        {"t16.tiff", Depth::Bits16, OIIO::TypeDesc::UINT16},
-        {"t32.TIF", Depth::Float32, OIIO::TypeDesc::FLOAT},
-        {"e32.exr", Depth::Float32, OIIO::TypeDesc::FLOAT},
+        {"p8.png", Depth::k8, OIIO::TypeDesc::UINT8},
+        {"p16.png", Depth::k16, OIIO::TypeDesc::UINT16},
+        {"t8.tif", Depth::k8, OIIO::TypeDesc::UINT8},
+        {"t16.tiff", Depth::k16, OIIO::TypeDesc::UINT16},
+        {"t32.TIF", Depth::kFloat, OIIO::TypeDesc::FLOAT},
+        {"e32.exr", Depth::kFloat, OIIO::TypeDesc::FLOAT},
     };
     for (const FormatCase& c : cases) {
         const Image written = patterned(c.depth, 7, 131);  // three strips of rows
         cli::writeImageFile(dir / c.name, written);
         const cli::ImageFile read = cli::readImageFile(dir / c.name, std::nullopt);
         EXPECT_EQ(read.fileDepth, c.depth) << c.name;
-        EXPECT_TRUE(samePixels(read.image, written)) << c.name;
+        EXPECT_TRUE(read.image.samePixels(written)) << c.name;
 
         auto in = OIIO::ImageInput::open((dir / c.name).string());
         ASSERT_TRUE(in) << c.name;
@@ -92,7 +94,7 @@ TEST(ImageFile, SixteenBitFilesAreRescaledToTheHostRange) {
     const std::vector<std::uint16_t> samples{0, 1, 32767, 65535, 65535, 2, 3, 0};
     writeRaw(dir / "in.png", 2, 1, 4, samples);
     const Image image = cli::readImageFile(dir / "in.png", std::nullopt).image;
-    const auto& px = cli::pixelsOf<PF_Pixel16>(image);
+    const auto px = pixelsOf<PF_Pixel16>(image);
     EXPECT_EQ(px[0].red, 0);
     EXPECT_EQ(px[0].green, 1);
     EXPECT_EQ(px[0].blue, 16384);
@@ -106,12 +108,12 @@ TEST(ImageFile, GrayAndAlphaLessFilesReadAsOpaqueColour) {
     const TempDirectory dir;
     writeRaw(dir / "gray.png", 2, 1, 1, std::vector<std::uint8_t>{9, 200});
     writeRaw(dir / "rgb.tif", 1, 1, 3, std::vector<std::uint8_t>{1, 2, 3});
-    const auto gray = cli::pixelsOf<PF_Pixel8>(cli::readImageFile(dir / "gray.png", {}).image);
+    const auto gray = pixelsOf<PF_Pixel>(cli::readImageFile(dir / "gray.png", {}).image);
     EXPECT_EQ(gray[1].alpha, 255);
     EXPECT_EQ(gray[1].red, 200);
     EXPECT_EQ(gray[1].green, 200);
     EXPECT_EQ(gray[1].blue, 200);
-    const auto rgb = cli::pixelsOf<PF_Pixel8>(cli::readImageFile(dir / "rgb.tif", {}).image);
+    const auto rgb = pixelsOf<PF_Pixel>(cli::readImageFile(dir / "rgb.tif", {}).image);
     EXPECT_EQ(rgb[0].alpha, 255);
     EXPECT_EQ(rgb[0].red, 1);
     EXPECT_EQ(rgb[0].blue, 3);
@@ -123,8 +125,8 @@ TEST(ImageFile, HalfFloatFilesReadAsFloat) {
     const std::vector<float> samples{0.5f, 2.0f, -1.0f, 0.25f};
     writeRaw(dir / "half.exr", 1, 1, 4, samples, OIIO::TypeDesc::HALF);
     const cli::ImageFile read = cli::readImageFile(dir / "half.exr", std::nullopt);
-    EXPECT_EQ(read.fileDepth, Depth::Float32);
-    const PF_PixelFloat p = cli::pixelsOf<PF_PixelFloat>(read.image)[0];
+    EXPECT_EQ(read.fileDepth, Depth::kFloat);
+    const PF_PixelFloat p = pixelsOf<PF_PixelFloat>(read.image)[0];
     EXPECT_EQ(p.red, 0.5f);
     EXPECT_EQ(p.green, 2.0f);
     EXPECT_EQ(p.blue, -1.0f);
@@ -143,9 +145,9 @@ TEST(ImageFile, ADataWindowAwayFromTheOriginReadsWhole) {
     ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, samples.data()));
     ASSERT_TRUE(out->close());
     const Image image = cli::readImageFile(dir / "window.exr", std::nullopt).image;
-    ASSERT_EQ(image.width, 3);
-    ASSERT_EQ(image.height, 70);
-    const auto& pixels = cli::pixelsOf<PF_PixelFloat>(image);
+    ASSERT_EQ(image.width(), 3);
+    ASSERT_EQ(image.height(), 70);
+    const auto pixels = pixelsOf<PF_PixelFloat>(image);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         ASSERT_EQ(pixels[i].red, samples[4 * i]) << i;
         ASSERT_EQ(pixels[i].alpha, samples[4 * i + 3]) << i;
@@ -155,14 +157,14 @@ TEST(ImageFile, ADataWindowAwayFromTheOriginReadsWhole) {
 TEST(ImageFile, AnotherDepthIsConvertedOnReading) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 1, 1, 4, std::vector<std::uint8_t>{0, 255, 51, 128});
-    const cli::ImageFile deep = cli::readImageFile(dir / "in.png", Depth::Bits16);
-    EXPECT_EQ(deep.fileDepth, Depth::Bits8);
-    const PF_Pixel16 p16 = cli::pixelsOf<PF_Pixel16>(deep.image)[0];
+    const cli::ImageFile deep = cli::readImageFile(dir / "in.png", Depth::k16);
+    EXPECT_EQ(deep.fileDepth, Depth::k8);
+    const PF_Pixel16 p16 = pixelsOf<PF_Pixel16>(deep.image)[0];
     EXPECT_EQ(p16.red, 0);
     EXPECT_EQ(p16.green, 32768);
     EXPECT_EQ(p16.blue, 6554);  // 51/255 of 32768, rounded
     const PF_PixelFloat pf =
-        cli::pixelsOf<PF_PixelFloat>(cli::readImageFile(dir / "in.png", Depth::Float32).image)[0];
+        pixelsOf<PF_PixelFloat>(cli::readImageFile(dir / "in.png", Depth::kFloat).image)[0];
     EXPECT_EQ(pf.red, 0.0f);
     EXPECT_EQ(pf.green, 1.0f);
 }
@@ -171,7 +173,7 @@ TEST(ImageFile, BadInputsFailWithAMessageNamingTheFile) {
     const TempDirectory dir;
     { std::ofstream(dir / "text.png") << "this is not an image\n"; }
     { std::ofstream(dir / "empty.png"); }
-    cli::writeImageFile(dir / "whole.png", patterned(Depth::Bits8, 64, 64));
+    cli::writeImageFile(dir / "whole.png", patterned(Depth::k8, 64, 64));
     const auto size = std::filesystem::file_size(dir / "whole.png");
     std::filesystem::copy_file(dir / "whole.png", dir / "cut.png");
     std::filesystem::resize_file(dir / "cut.png", size / 2);
@@ -189,12 +191,12 @@ TEST(ImageFile, BadInputsFailWithAMessageNamingTheFile) {
 }
 
 TEST(OutputFormat, ExtensionsChooseTheFormatAndTheDepthsItHolds) {
-    EXPECT_TRUE(cli::outputFormatOf("a.png").holds(Depth::Bits16));
-    EXPECT_FALSE(cli::outputFormatOf("a.PNG").holds(Depth::Float32));
-    EXPECT_TRUE(cli::outputFormatOf("a.tiff").holds(Depth::Float32));
-    EXPECT_TRUE(cli::outputFormatOf("a.tif").holds(Depth::Bits8));
-    EXPECT_FALSE(cli::outputFormatOf("a.exr").holds(Depth::Bits8));
-    EXPECT_FALSE(cli::outputFormatOf("a.exr").holds(Depth::Bits16));
+    EXPECT_TRUE(cli::outputFormatOf("a.png").holds(Depth::k16));
+    EXPECT_FALSE(cli::outputFormatOf("a.PNG").holds(Depth::kFloat));
+    EXPECT_TRUE(cli::outputFormatOf("a.tiff").holds(Depth::kFloat));
+    EXPECT_TRUE(cli::outputFormatOf("a.tif").holds(Depth::k8));
+    EXPECT_FALSE(cli::outputFormatOf("a.exr").holds(Depth::k8));
+    EXPECT_FALSE(cli::outputFormatOf("a.exr").holds(Depth::k16));
     EXPECT_EQ(cli::outputFormatOf("a.png").depthsText(), "8-bit or 16-bit");
     EXPECT_EQ(cli::outputFormatOf("a.tif").depthsText(), "8-bit, 16-bit or 32-bit float");
     for (const char* name : {"a.jpg", "a", "a.png.bak", "png"})
@@ -203,7 +205,7 @@ TEST(OutputFormat, ExtensionsChooseTheFormatAndTheDepthsItHolds) {
 
 TEST(ImageFile, WritingIntoAMissingDirectoryFailsAndLeavesNothing) {
     const TempDirectory dir;
-    EXPECT_THROW(cli::writeImageFile(dir / "no" / "out.png", patterned(Depth::Bits8, 2, 2)),
+    EXPECT_THROW(cli::writeImageFile(dir / "no" / "out.png", patterned(Depth::k8, 2, 2)),
                  cli::Failure);
     EXPECT_TRUE(dir.entries().empty());
 }
