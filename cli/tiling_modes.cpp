@@ -52,9 +52,10 @@ const TilingModeEntry* findTilingMode(TilingMode value) {
 TilingMode parseTilingMode(std::string_view text) {
     TilingMode number = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec == std::errc{} && end == text.data() + text.size()) {
-        if (number == TILING_SEPARATOR)
-            throw UsageError("tiling mode 12 is the menu's separator line, not a mode");
+    const bool isNumber = ec == std::errc{} && end == text.data() + text.size();
+    if ((isNumber && number == TILING_SEPARATOR) || text == "(-")
+        throw UsageError("tiling mode 12, \"(-\", is the menu's separator line, not a mode");
+    if (isNumber) {
         if (findTilingMode(number) == nullptr)
             throw UsageError("tiling mode number out of range: " + std::string(text) +
                              " (1 to 17, except 12)");
