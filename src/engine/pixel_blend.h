@@ -3,6 +3,11 @@
 // (the engine is compiled without floating-point contraction).
 #pragma once
 
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
 #include "ae_pixels.h"
 
 // Smoothstep of a linear weight: 0 at or below 0, 1 at or above 1, (3 - 2w) w^2 between.
@@ -14,43 +19,74 @@ inline double smoothBlendWeight(double w) {
 
 namespace blend_detail {
 
-// Clamped to 0..top, then truncated toward zero. Written as !(value > 0) so that a NaN
-// also becomes 0 instead of reaching an undefined conversion.
-template <typename Channel, A_long kTop>
-inline Channel clampTruncate(double value) {
-    if (!(value > 0.0)) return 0;
-    if (value >= static_cast<double>(kTop)) return static_cast<Channel>(kTop);
-    return static_cast<Channel>(value);
+// The four channels of a pixel in their order as two pairs of doubles, (alpha, red) and
+// (green, blue), so that each step of the mean works on two channels at once. SSE2 is part
+// of every x86-64 processor; each lane does exactly the scalar double arithmetic.
+struct ChannelPairs {
+    __m128d first;
+    __m128d second;
+};
+
+inline ChannelPairs widenInts(__m128i channels) {
+    return {_mm_cvtepi32_pd(channels), _mm_cvtepi32_pd(_mm_shuffle_epi32(channels, 0xEE))};
 }
 
-// How a blended channel value is stored at each depth: integer depths clamp every
-// channel; float clamps alpha only, so over-bright and negative colours survive.
-template <typename Pixel>
-struct ChannelStore;
+inline ChannelPairs widen(const PF_Pixel& p) {
+    std::int32_t bits;
+    std::memcpy(&bits, &p, sizeof bits);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(bits);
+    return widenInts(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
 
-template <>
-struct ChannelStore<PF_Pixel> {
-    static A_u_char alpha(double value) { return clampTruncate<A_u_char, PF_MAX_CHAN8>(value); }
-    static A_u_char color(double value) { return alpha(value); }
-};
+inline ChannelPairs widen(const PF_Pixel16& p) {
+    std::int64_t bits;
+    std::memcpy(&bits, &p, sizeof bits);
+    return widenInts(_mm_unpacklo_epi16(_mm_cvtsi64_si128(bits), _mm_setzero_si128()));
+}
 
-template <>
-struct ChannelStore<PF_Pixel16> {
-    static A_u_short alpha(double value) {
-        return clampTruncate<A_u_short, PF_MAX_CHAN16>(value);
-    }
-    static A_u_short color(double value) { return alpha(value); }
-};
+inline ChannelPairs widen(const PF_PixelFloat& p) {
+    const __m128 channels = _mm_loadu_ps(&p.alpha);
+    return {_mm_cvtps_pd(channels), _mm_cvtps_pd(_mm_movehl_ps(channels, channels))};
+}
 
-template <>
-struct ChannelStore<PF_PixelFloat> {
-    static PF_FpShort alpha(double value) {
-        if (value <= 0.0) return 0.0f;
-        if (value >= 1.0) return 1.0f;
-        return static_cast<PF_FpShort>(value);
-    }
-    static PF_FpShort color(double value) { return static_cast<PF_FpShort>(value); }
-};
+// How a blended pixel is stored at each depth: integer depths clamp every channel to
+// 0..top and truncate toward zero (max(value, 0) makes a NaN 0 as well); float clamps alpha
+// only, so over-bright and negative colours survive, and rounds to the nearest float.
+template <A_long kTop>
+inline __m128i clampTruncate(const ChannelPairs& m) {
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d top = _mm_set1_pd(static_cast<double>(kTop));
+    const __m128i first = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(m.first, zero), top));
+    const __m128i second = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(m.second, zero), top));
+    return _mm_unpacklo_epi64(first, second);
+}
+
+inline void store(const ChannelPairs& m, PF_Pixel& out) {
+    const __m128i channels = clampTruncate<PF_MAX_CHAN8>(m);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(channels, channels), channels);
+    const std::int32_t bits = _mm_cvtsi128_si32(bytes);
+    std::memcpy(&out, &bits, sizeof out);
+}
+
+inline void store(const ChannelPairs& m, PF_Pixel16& out) {
+    // 32768 does not survive a signed 16-bit pack: keep the low half of each 32-bit lane.
+    const __m128i channels = clampTruncate<PF_MAX_CHAN16>(m);
+    const __m128i lows = _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0x08), 0x08);
+    const std::int64_t bits = _mm_cvtsi128_si64(_mm_shuffle_epi32(lows, 0x08));
+    std::memcpy(&out, &bits, sizeof out);
+}
+
+inline PF_FpShort clampAlpha(double value) {
+    if (value <= 0.0) return 0.0f;
+    if (value >= 1.0) return 1.0f;
+    return static_cast<PF_FpShort>(value);
+}
+
+inline void store(const ChannelPairs& m, PF_PixelFloat& out) {
+    _mm_storeu_ps(&out.alpha, _mm_movelh_ps(_mm_cvtpd_ps(m.first), _mm_cvtpd_ps(m.second)));
+    out.alpha = clampAlpha(_mm_cvtsd_f64(m.first));
+}
 
 }  // namespace blend_detail
 
@@ -59,16 +95,27 @@ struct ChannelStore<PF_PixelFloat> {
 template <typename Pixel>
 inline Pixel blendPixel(const Pixel& p, const Pixel& pH, const Pixel& pV, const Pixel& pHV,
                         double sH, double sV, double sHV) {
+    using namespace blend_detail;
     const double r = 1.0 / (((sH + 1.0) + sV) + sHV);
-    const auto mean = [&]<typename Channel>(Channel Pixel::*channel) {
-        return ((((static_cast<double>(pH.*channel) * sH) + static_cast<double>(p.*channel)) +
-                 static_cast<double>(pV.*channel) * sV) +
-                static_cast<double>(pHV.*channel) * sHV) *
-               r;
+    const __m128d weightH = _mm_set1_pd(sH);
+    const __m128d weightV = _mm_set1_pd(sV);
+    const __m128d weightHV = _mm_set1_pd(sHV);
+    const __m128d reciprocal = _mm_set1_pd(r);
+    const auto mean = [&](__m128d c, __m128d cH, __m128d cV, __m128d cHV) {
+        const __m128d sum = _mm_add_pd(
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(cH, weightH), c), _mm_mul_pd(cV, weightV)),
+            _mm_mul_pd(cHV, weightHV));
+        return _mm_mul_pd(sum, reciprocal);
     };
-    using Store = blend_detail::ChannelStore<Pixel>;
-    return {Store::alpha(mean(&Pixel::alpha)), Store::color(mean(&Pixel::red)),
-            Store::color(mean(&Pixel::green)), Store::color(mean(&Pixel::blue))};
+    const ChannelPairs c = widen(p);
+    const ChannelPairs cH = widen(pH);
+    const ChannelPairs cV = widen(pV);
+    const ChannelPairs cHV = widen(pHV);
+    Pixel out;
+    store({mean(c.first, cH.first, cV.first, cHV.first),
+           mean(c.second, cH.second, cV.second, cHV.second)},
+          out);
+    return out;
 }
 
 inline PF_Pixel blendPixel8(const PF_Pixel& p, const PF_Pixel& pH, const PF_Pixel& pV,

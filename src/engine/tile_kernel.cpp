@@ -1,7 +1,11 @@
-// The per-pixel kernel, written once for every pixel type.
+// The per-pixel kernel, written once for every pixel type and compiled once per tiling mode:
+// each named kernel jumps through a table to the instance of the record's mode, in which the
+// mapping's choice of layout is made at compile time.
 #include "tile_kernel.h"
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "pixel_blend.h"
 #include "tile_render_info.h"
@@ -27,7 +31,7 @@ struct BandSample {
 // places before the seam, at weight 1 for u = 0. The far band counts d = size - u from 1, so
 // the last pixel pairs with the next tile's pixel 1, at weight 1 - 1/width; it holds one
 // pixel fewer than the near band. Outside both bands the weight is 0 and nothing is fetched.
-BandSample bandSample(A_long local, A_long size, double width, double invWidth) {
+[[gnu::always_inline]] inline BandSample bandSample(A_long local, A_long size, double width, double invWidth) {
     const double position = static_cast<double>(local);
     if (position < width) {
         const std::uint32_t u = static_cast<std::uint32_t>(local);
@@ -41,16 +45,18 @@ BandSample bandSample(A_long local, A_long size, double width, double invWidth) 
     return {false, 0, 0.0};
 }
 
-template <typename Pixel>
-PF_Err tileKernel(void* refcon, A_long x, A_long y, Pixel* out) {
-    const auto& info = *static_cast<const TileRenderInfo*>(refcon);
+// The kernel of a render that blends: the plain sample, then, near a seam, its mirror
+// samples and their weighted mean. Apart from the plain kernel so that the plain copy needs
+// no saved registers.
+template <typename Pixel, TilingMode Mode>
+[[gnu::noinline]] PF_Err blendingKernel(const TileRenderInfo& info, A_long x, A_long y,
+                                        Pixel* out) {
     const A_long planeX = wrappingAdd(x, info.offsetX);
     const A_long planeY = wrappingAdd(y, info.offsetY);
 
     TilePoint local;
-    const Pixel plain = sampleTile<Pixel>(info, planeX, planeY, local);
+    const Pixel plain = sampleTile<Pixel>(Mode, info, planeX, planeY, local);
     *out = plain;
-    if (info.blendEnabled == 0) return PF_Err_NONE;
 
     const BandSample across = bandSample(local.x, info.tileWidth, info.blendWidthX,
                                          info.invBlendWidthX);
@@ -63,20 +69,20 @@ PF_Err tileKernel(void* refcon, A_long x, A_long y, Pixel* out) {
     TilePoint scratch;
     const Pixel zero{};
     const Pixel horizontal =
-        across.inBand ? sampleTile<Pixel>(info, wrappingAdd(planeX, across.offset),
-                                                planeY, scratch)
-                           : zero;
+        across.inBand ? sampleTile<Pixel>(Mode, info, wrappingAdd(planeX, across.offset),
+                                          planeY, scratch)
+                      : zero;
     const Pixel vertical =
-        down.inBand ? sampleTile<Pixel>(info, planeX, wrappingAdd(planeY, down.offset),
-                                              scratch)
-                         : zero;
+        down.inBand ? sampleTile<Pixel>(Mode, info, planeX, wrappingAdd(planeY, down.offset),
+                                        scratch)
+                    : zero;
 
     const double sH = smoothBlendWeight(across.weight);
     const double sV = smoothBlendWeight(down.weight);
     double sHV = sV * sH;
     Pixel corner = zero;
     if (sHV > 0.0) {
-        corner = sampleTile<Pixel>(info, wrappingAdd(planeX, across.offset),
+        corner = sampleTile<Pixel>(Mode, info, wrappingAdd(planeX, across.offset),
                                    wrappingAdd(planeY, down.offset), scratch);
     } else {
         sHV = 0.0;
@@ -85,17 +91,48 @@ PF_Err tileKernel(void* refcon, A_long x, A_long y, Pixel* out) {
     return PF_Err_NONE;
 }
 
+// The kernel of one mode. Without blending, a pixel is one mapping and one copy.
+template <typename Pixel, TilingMode Mode>
+PF_Err modeKernel(void* refcon, A_long x, A_long y, Pixel* /*in*/, Pixel* out) {
+    const auto& info = *static_cast<const TileRenderInfo*>(refcon);
+    if (info.blendEnabled != 0) return blendingKernel<Pixel, Mode>(info, x, y, out);
+    TilePoint local;
+    *out = sampleTile<Pixel>(Mode, info, wrappingAdd(x, info.offsetX),
+                             wrappingAdd(y, info.offsetY), local);
+    return PF_Err_NONE;
+}
+
+template <typename Pixel>
+using Kernel = PF_Err (*)(void* refcon, A_long x, A_long y, Pixel* in, Pixel* out);
+
+template <typename Pixel, std::size_t... Modes>
+constexpr std::array<Kernel<Pixel>, sizeof...(Modes)> modeKernels(std::index_sequence<Modes...>) {
+    return {&modeKernel<Pixel, static_cast<TilingMode>(Modes)>...};
+}
+
+// Indexed by mode; entry 0 serves every value outside 1..17, all of which tile as Repeat.
+template <typename Pixel>
+constexpr auto kModeKernels =
+    modeKernels<Pixel>(std::make_index_sequence<std::size_t{TILING_BRICK} + 1>{});
+
+template <typename Pixel>
+[[gnu::always_inline]] inline PF_Err tileKernel(void* refcon, A_long x, A_long y, Pixel* in,
+                                                Pixel* out) {
+    const auto mode = static_cast<std::uint32_t>(static_cast<const TileRenderInfo*>(refcon)->mode);
+    return kModeKernels<Pixel>[mode <= std::uint32_t{TILING_BRICK} ? mode : 0u](refcon, x, y, in,
+                                                                                 out);
+}
+
 }  // namespace
 
-PF_Err tileKernel8(void* refcon, A_long x, A_long y, PF_Pixel* /*in*/, PF_Pixel* out) {
-    return tileKernel(refcon, x, y, out);
+PF_Err tileKernel8(void* refcon, A_long x, A_long y, PF_Pixel* in, PF_Pixel* out) {
+    return tileKernel(refcon, x, y, in, out);
 }
 
-PF_Err tileKernel16(void* refcon, A_long x, A_long y, PF_Pixel16* /*in*/, PF_Pixel16* out) {
-    return tileKernel(refcon, x, y, out);
+PF_Err tileKernel16(void* refcon, A_long x, A_long y, PF_Pixel16* in, PF_Pixel16* out) {
+    return tileKernel(refcon, x, y, in, out);
 }
 
-PF_Err tileKernelFloat(void* refcon, A_long x, A_long y, PF_PixelFloat* /*in*/,
-                       PF_PixelFloat* out) {
-    return tileKernel(refcon, x, y, out);
+PF_Err tileKernelFloat(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out) {
+    return tileKernel(refcon, x, y, in, out);
 }
