@@ -43,13 +43,15 @@ void writeImage(const fs::path& path, int width, int height) {
     ASSERT_TRUE(out) << OIIO::geterror();
     OIIO::ImageSpec spec(width, height, 4, type);
     ASSERT_TRUE(out->open(path.string(), spec)) << out->geterror();
-    const std::size_t samples = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t samples =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     std::mt19937 random(7);
     std::vector<std::uint8_t> bytes(samples);
     for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
     std::vector<float> floats(bytes.begin(), bytes.end());
     for (float& f : floats) f /= 255.0f;
-    ASSERT_TRUE(isFloat ? out->write_image(type, floats.data()) : out->write_image(type, bytes.data()))
+    ASSERT_TRUE(isFloat ? out->write_image(type, floats.data())
+                        : out->write_image(type, bytes.data()))
         << out->geterror();
     ASSERT_TRUE(out->close()) << out->geterror();
 }
@@ -67,7 +69,7 @@ std::string quoted(const std::string& text) {
 
 // Runs `parquell render` on the input with the given options; stdout is discarded.
 ToolResult render(const fs::path& input, const fs::path& output, const std::string& options,
-           const fs::path& scratch) {
+                  const fs::path& scratch) {
     const fs::path errFile = scratch / "stderr.txt";
     const std::string command = quoted(PARQUELL_CLI_PATH) + " render " + quoted(input.string()) +
                                 " " + quoted(output.string()) + " --module " +
@@ -166,8 +168,8 @@ TEST_F(CliBadFiles, InputsOverTheSizeLimitAreRejected) {
         int width;
         int height;
     };
-    for (const Case& c : {Case{"wide.png", 30001, 1}, Case{"tall.tif", 1, 30001},
-                          Case{"wide.exr", 30001, 2}}) {
+    for (const Case& c :
+         {Case{"wide.png", 30001, 1}, Case{"tall.tif", 1, 30001}, Case{"wide.exr", 30001, 2}}) {
         SCOPED_TRACE(c.name);
         const fs::path input = inputs() / c.name;
         writeImage(input, c.width, c.height);

@@ -36,11 +36,11 @@ struct Settings {
 
 // One effect instance per setting; out-of-range values are what a damaged project can hold.
 const Settings kSettings[] = {
-    {TILING_REPEAT, 0.0, 5, 3, 2, 7},     {TILING_CHECKER_FLIP_H, 0.5, 9, 0, 4, 4},
+    {TILING_REPEAT, 0.0, 5, 3, 2, 7},          {TILING_CHECKER_FLIP_H, 0.5, 9, 0, 4, 4},
     {TILING_CHECKER_FLIP_45, 1.0, 6, 6, 6, 6}, {TILING_ROSETTE, 0.3, 20, 1, 0, 13},
-    {TILING_RANDOM, 0.8, 11, 17, 3, 5},   {TILING_NONE, 0.0, 6, 2, 8, 1},
-    {TILING_TWIST, 0.6, 0, 12, 12, 0},    {TILING_SLIDE, 1.0, 4, 4, 9, 9},
-    {TILING_BRICK, 0.25, 15, 15, 2, 2},   {99, 0.5, 3, 8, 8, 3},
+    {TILING_RANDOM, 0.8, 11, 17, 3, 5},        {TILING_NONE, 0.0, 6, 2, 8, 1},
+    {TILING_TWIST, 0.6, 0, 12, 12, 0},         {TILING_SLIDE, 1.0, 4, 4, 9, 9},
+    {TILING_BRICK, 0.25, 15, 15, 2, 2},        {99, 0.5, 3, 8, 8, 3},
 };
 
 struct Frame {
@@ -175,9 +175,9 @@ TEST(ConcurrentFrames, EveryFrameEqualsTheSameFrameRenderedAlone) {
             const Frame& frame = frames[order[job]];
             Effect& effect = *effects[frame.effect];
             if (job % 4 == 0) {
-                uiErrors[job] = (job % 8 == 0 ? effect.updateParamsUi()
-                                              : effect.userChangedParam(PARAM_TILING))
-                                    .err;
+                uiErrors[job] =
+                    (job % 8 == 0 ? effect.updateParamsUi() : effect.userChangedParam(PARAM_TILING))
+                        .err;
             }
             together[job] = render(effect, frame, 4);
         }

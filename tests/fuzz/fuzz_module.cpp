@@ -32,8 +32,8 @@ using pqhost::Image;
 
 // The codes our host injects, and so the only ones besides success that may come back.
 constexpr std::array<PF_Err, 6> kHostErrors = {
-    PF_Err_OUT_OF_MEMORY,        PF_Err_INTERNAL_STRUCT_DAMAGED, PF_Err_INVALID_INDEX,
-    PF_Err_UNRECOGNIZED_PARAM_TYPE, PF_Err_INVALID_CALLBACK,      PF_Err_BAD_CALLBACK_PARAM};
+    PF_Err_OUT_OF_MEMORY,           PF_Err_INTERNAL_STRUCT_DAMAGED, PF_Err_INVALID_INDEX,
+    PF_Err_UNRECOGNIZED_PARAM_TYPE, PF_Err_INVALID_CALLBACK,        PF_Err_BAD_CALLBACK_PARAM};
 
 // Renders keep their expansions this small so that the output image stays cheap; geometry
 // commands alone see the huge amounts.
@@ -135,9 +135,12 @@ Depth anyDepth(FuzzedDataProvider& data) {
 Image anyImage(FuzzedDataProvider& data, Depth depth) {
     const auto side = [&] {
         switch (data.ConsumeIntegralInRange(0, 3)) {
-        case 0: return A_long{0};
-        case 1: return A_long{1};
-        default: return data.ConsumeIntegralInRange<A_long>(0, 20);
+        case 0:
+            return A_long{0};
+        case 1:
+            return A_long{1};
+        default:
+            return data.ConsumeIntegralInRange<A_long>(0, 20);
         }
     };
     const A_long width = side();
@@ -180,10 +183,11 @@ PF_LRect anyRect(FuzzedDataProvider& data, A_long reach) {
 A_long anyParamValue(FuzzedDataProvider& data, PF_ParamIndex index) {
     if (data.ConsumeBool()) return data.ConsumeIntegral<A_long>();
     switch (index) {
-    case PARAM_TILING: return data.ConsumeIntegralInRange<A_long>(-2, 19);
+    case PARAM_TILING:
+        return data.ConsumeIntegralInRange<A_long>(-2, 19);
     case PARAM_BLEND_BORDERS:
-        return data.PickValueInArray<A_long>({0, 1, 32768, 65535, 65536, 65537, 131072, -1,
-                                              -65536, std::numeric_limits<A_long>::max(),
+        return data.PickValueInArray<A_long>({0, 1, 32768, 65535, 65536, 65537, 131072, -1, -65536,
+                                              std::numeric_limits<A_long>::max(),
                                               std::numeric_limits<A_long>::min()});
     default:
         return data.PickValueInArray<A_long>({0, 1, 7, 20000, 20001, 30000, -1, -20,
@@ -207,9 +211,12 @@ bool hasSentinelPixel(const Image& image) {
 
 bool hasSentinel(const Image& image) {
     switch (image.depth()) {
-    case Depth::k8: return hasSentinelPixel<PF_Pixel>(image);
-    case Depth::k16: return hasSentinelPixel<PF_Pixel16>(image);
-    case Depth::kFloat: return hasSentinelPixel<PF_PixelFloat>(image);
+    case Depth::k8:
+        return hasSentinelPixel<PF_Pixel>(image);
+    case Depth::k16:
+        return hasSentinelPixel<PF_Pixel16>(image);
+    case Depth::kFloat:
+        return hasSentinelPixel<PF_PixelFloat>(image);
     }
     return false;
 }
@@ -254,8 +261,8 @@ void renderFrame(Session& session, FuzzedDataProvider& data) {
 // and the smart commands' extra records with any request.
 void sendRaw(Session& session, FuzzedDataProvider& data) {
     constexpr PF_Cmd kHandled[] = {0, 1, 2, 4, 10, 11, 13, 14, 23, 24};
-    const PF_Cmd cmd = data.ConsumeBool() ? data.PickValueInArray(kHandled)
-                                          : data.ConsumeIntegral<PF_Cmd>();
+    const PF_Cmd cmd =
+        data.ConsumeBool() ? data.PickValueInArray(kHandled) : data.ConsumeIntegral<PF_Cmd>();
     pqhost::RawCommand raw;
     raw.options = callOptions(data);
     std::optional<Image> input;
@@ -265,13 +272,15 @@ void sendRaw(Session& session, FuzzedDataProvider& data) {
     const Depth depth = anyDepth(data);
     if (data.ConsumeIntegralInRange(0, 7) != 0) {
         input = anyImage(data, depth);
-        input->setOrigin(data.ConsumeIntegralInRange(-50, 50), data.ConsumeIntegralInRange(-50, 50));
+        input->setOrigin(data.ConsumeIntegralInRange(-50, 50),
+                         data.ConsumeIntegralInRange(-50, 50));
         if (data.ConsumeIntegralInRange(0, 3) == 0) input->setExtentHint(anyRect(data, 40));
         raw.input = &*input;
     }
     if (data.ConsumeIntegralInRange(0, 7) != 0) {
         output = anyImage(data, depth);
-        output->setOrigin(data.ConsumeIntegralInRange(-50, 50), data.ConsumeIntegralInRange(-50, 50));
+        output->setOrigin(data.ConsumeIntegralInRange(-50, 50),
+                          data.ConsumeIntegralInRange(-50, 50));
         raw.output = &*output;
     }
     raw.layer_width = data.ConsumeIntegral<A_long>();
@@ -279,8 +288,10 @@ void sendRaw(Session& session, FuzzedDataProvider& data) {
     raw.downsample = data.ConsumeIntegralInRange<A_long>(1, 9);
     if (data.ConsumeIntegralInRange(0, 3) == 0) {
         // Scales no host sends: den 0, num negative or above den.
-        raw.downsample_x = PF_RationalScale{data.ConsumeIntegral<A_long>(), data.ConsumeIntegral<A_u_long>()};
-        raw.downsample_y = PF_RationalScale{data.ConsumeIntegral<A_long>(), data.ConsumeIntegral<A_u_long>()};
+        raw.downsample_x =
+            PF_RationalScale{data.ConsumeIntegral<A_long>(), data.ConsumeIntegral<A_u_long>()};
+        raw.downsample_y =
+            PF_RationalScale{data.ConsumeIntegral<A_long>(), data.ConsumeIntegral<A_u_long>()};
     }
     raw.output_origin = {data.ConsumeIntegral<A_long>(), data.ConsumeIntegral<A_long>()};
     raw.null_in_data = data.ConsumeIntegralInRange(0, 15) == 0;
@@ -333,14 +344,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             setParam(session, index, anyParamValue(data, index));
             break;
         }
-        case 2: renderFrame(session, data); break;
-        case 3: checkResult(session.effect.updateParamsUi(callOptions(data))); break;
+        case 2:
+            renderFrame(session, data);
+            break;
+        case 3:
+            checkResult(session.effect.updateParamsUi(callOptions(data)));
+            break;
         case 4:
             checkResult(session.effect.userChangedParam(data.ConsumeIntegral<PF_ParamIndex>(),
                                                         callOptions(data)));
             break;
-        case 5: checkResult(session.effect.about(callOptions(data))); break;
-        default: sendRaw(session, data); break;
+        case 5:
+            checkResult(session.effect.about(callOptions(data)));
+            break;
+        default:
+            sendRaw(session, data);
+            break;
         }
     }
     if (session.effect.ledger().outstanding() != 0) fail("suite left acquired", -1, 0);

@@ -15,8 +15,8 @@ namespace {
 
 [[noreturn]] void fail(const char* what, TilingMode mode, TilePoint position, A_long width,
                        A_long height) {
-    std::fprintf(stderr, "%s: mode %d, position (%d, %d), tile %d x %d\n", what, mode,
-                 position.x, position.y, width, height);
+    std::fprintf(stderr, "%s: mode %d, position (%d, %d), tile %d x %d\n", what, mode, position.x,
+                 position.y, width, height);
     std::abort();
 }
 
@@ -34,9 +34,9 @@ bool isOddRow(A_long position, A_long size) {
 // Small sizes and modes near the valid range are where the layouts differ; the full 32-bit
 // range stays reachable.
 A_long tileSize(FuzzedDataProvider& data) {
-    return data.ConsumeBool() ? data.ConsumeIntegralInRange<A_long>(1, 64)
-                              : data.ConsumeIntegralInRange<A_long>(
-                                    1, std::numeric_limits<A_long>::max());
+    return data.ConsumeBool()
+               ? data.ConsumeIntegralInRange<A_long>(1, 64)
+               : data.ConsumeIntegralInRange<A_long>(1, std::numeric_limits<A_long>::max());
 }
 
 TilingMode anyMode(FuzzedDataProvider& data) {

@@ -43,8 +43,8 @@ bool swapsAxes(TilingMode mode) {
 
 template <typename Pixel>
 std::array<double, 4> channels(const Pixel& p) {
-    return {static_cast<double>(p.alpha), static_cast<double>(p.red),
-            static_cast<double>(p.green), static_cast<double>(p.blue)};
+    return {static_cast<double>(p.alpha), static_cast<double>(p.red), static_cast<double>(p.green),
+            static_cast<double>(p.blue)};
 }
 
 // Pixel values as a host delivers them: 16-bit channels up to PF_MAX_CHAN16, float channels
@@ -86,9 +86,12 @@ PF_Err runKernel(void* info, A_long x, A_long y, PF_PixelFloat* out) {
 double bandWidth(FuzzedDataProvider& data, A_long tileSize) {
     const double quarter = tileSize * 0.25;
     switch (data.ConsumeIntegralInRange(0, 3)) {
-        case 0: return 0.0;
-        case 1: return quarter;
-        default: return data.ConsumeProbability<double>() * quarter;
+    case 0:
+        return 0.0;
+    case 1:
+        return quarter;
+    default:
+        return data.ConsumeProbability<double>() * quarter;
     }
 }
 
@@ -106,8 +109,8 @@ template <typename Pixel>
 void fuzzDepth(FuzzedDataProvider& data) {
     const A_long width = data.ConsumeIntegralInRange<A_long>(1, 40);
     const A_long height = data.ConsumeIntegralInRange<A_long>(1, 40);
-    const A_long rowbytes = width * static_cast<A_long>(sizeof(Pixel)) +
-                            data.ConsumeIntegralInRange<A_long>(0, 19);
+    const A_long rowbytes =
+        width * static_cast<A_long>(sizeof(Pixel)) + data.ConsumeIntegralInRange<A_long>(0, 19);
 
     TileRenderInfo info{};
     info.mode = data.ConsumeBool() ? data.ConsumeIntegral<TilingMode>()
@@ -123,10 +126,10 @@ void fuzzDepth(FuzzedDataProvider& data) {
     info.blendWidthX = bandWidth(data, info.tileWidth);
     info.blendWidthY = bandWidth(data, info.tileHeight);
     // The reciprocal of an empty band is never used; the driver can leave any value there.
-    info.invBlendWidthX = info.blendWidthX > 0.0 ? 1.0 / info.blendWidthX
-                                                 : 1.0 + data.ConsumeIntegral<A_u_char>();
-    info.invBlendWidthY = info.blendWidthY > 0.0 ? 1.0 / info.blendWidthY
-                                                 : 1.0 + data.ConsumeIntegral<A_u_char>();
+    info.invBlendWidthX =
+        info.blendWidthX > 0.0 ? 1.0 / info.blendWidthX : 1.0 + data.ConsumeIntegral<A_u_char>();
+    info.invBlendWidthY =
+        info.blendWidthY > 0.0 ? 1.0 / info.blendWidthY : 1.0 + data.ConsumeIntegral<A_u_char>();
     // Any offset: the kernel wraps positions modulo 2^32 near the edges of the plane.
     info.offsetX = data.ConsumeIntegral<A_long>();
     info.offsetY = data.ConsumeIntegral<A_long>();
@@ -218,9 +221,15 @@ void fuzzDepth(FuzzedDataProvider& data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
     switch (data.ConsumeIntegralInRange(0, 2)) {
-        case 0: fuzzDepth<PF_Pixel>(data); break;
-        case 1: fuzzDepth<PF_Pixel16>(data); break;
-        default: fuzzDepth<PF_PixelFloat>(data); break;
+    case 0:
+        fuzzDepth<PF_Pixel>(data);
+        break;
+    case 1:
+        fuzzDepth<PF_Pixel16>(data);
+        break;
+    default:
+        fuzzDepth<PF_PixelFloat>(data);
+        break;
     }
     return 0;
 }
