@@ -25,8 +25,9 @@ template <class Pixel> struct IterateJob {
     void* refcon;
     PixelFunc<Pixel> kernel;
     A_long chunkRows;
-    std::atomic<A_long> nextRow{0};
-    std::atomic<bool> stop{false};
+    // Written while the kernels run: kept off the cache line that every pixel reads.
+    alignas(64) std::atomic<A_long> nextRow{0};
+    alignas(64) std::atomic<bool> stop{false};
     std::atomic<PF_Err> firstError{PF_Err_NONE};
 
     void fail(PF_Err err) {
@@ -41,8 +42,12 @@ template <class Pixel> struct IterateJob {
         Pixel* in = src != nullptr
                         ? reinterpret_cast<Pixel*>(pixelAddress(*src, depth, area.left, y))
                         : nullptr;
+        // Locals, not members: after each call through the kernel pointer the members would
+        // have to be read again, from a line that other threads' row counter disturbs.
+        const PixelFunc<Pixel> pixelFunction = kernel;
+        void* const settings = refcon;
         for (A_long x = area.left; x < area.right; ++x) {
-            const PF_Err err = kernel(refcon, x, y, in, out);
+            const PF_Err err = pixelFunction(settings, x, y, in, out);
             if (err != PF_Err_NONE) {
                 fail(err);
                 return false;
