@@ -14,8 +14,8 @@
 int main(int argc, char** argv) {
     // Defaults that keep a full run within minutes; later flags on the command line win.
     std::vector<char*> args{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=5";
-    char minTime[] = "--benchmark_min_time=0.05";
+    char repetitions[] = "--benchmark_repetitions=7";
+    char minTime[] = "--benchmark_min_time=0.1";
     char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
     args.insert(args.end(), {repetitions, minTime, aggregatesOnly});
     args.insert(args.end(), argv + 1, argv + argc);
