@@ -12,12 +12,15 @@
 #include "results_table.h"
 
 int main(int argc, char** argv) {
-    // Defaults that keep a full run within minutes; later flags on the command line win.
+    // Defaults that keep a full run within minutes; later flags on the command line win. The
+    // repetitions of all cases run in random order, so that a spell of a slow machine spreads
+    // over every case instead of falling on a few, and the ratios between cases hold.
     std::vector<char*> args{argv[0]};
     char repetitions[] = "--benchmark_repetitions=7";
     char minTime[] = "--benchmark_min_time=0.1";
     char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {repetitions, minTime, aggregatesOnly});
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.end(), {repetitions, minTime, aggregatesOnly, interleaving});
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
@@ -28,6 +31,8 @@ int main(int argc, char** argv) {
     pqbench::registerEffectCases();
     pqbench::registerGrowthCases();
 
+    std::cerr << "Running the cases' repetitions in random order; each median is reported as "
+                 "its last repetition ends, the table after all of them.\n";
     pqbench::ResultsTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.print(std::cout);
