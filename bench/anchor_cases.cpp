@@ -6,20 +6,12 @@
 
 #include "anchor_cases.h"
 #include "frame_geometry.h"
+#include "opencv_types.h"
 #include "test_images.h"
 #include "worker_pool.h"
 
 namespace pqbench {
 namespace {
-
-int openCvType(Depth depth) {
-    switch (depth) {
-        case Depth::k8: return CV_8UC4;
-        case Depth::k16: return CV_16UC4;
-        case Depth::kFloat: return CV_32FC4;
-    }
-    return -1;
-}
 
 cv::Mat wrap(PixelBuffer& buffer, Depth depth) {
     return cv::Mat(buffer.height, buffer.width, openCvType(depth), buffer.bytes.data(),

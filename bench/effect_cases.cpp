@@ -9,6 +9,7 @@
 
 #include "effect_module.h"
 #include "frame_geometry.h"
+#include "opencv_types.h"
 #include "smart_frame.h"
 
 namespace pqbench {
@@ -19,15 +20,6 @@ constexpr TilingMode kModes[] = {
     TILING_CHECKER_180, TILING_CHECKER_FLIP_45, TILING_CHECKER_90_CCW, TILING_CHECKER_90_CW,
     TILING_ROSETTE,     TILING_RANDOM,          TILING_NONE,           TILING_TURN_CW,
     TILING_TURN_CCW,    TILING_TWIST,           TILING_SLIDE,          TILING_BRICK};
-
-int openCvType(Depth depth) {
-    switch (depth) {
-        case Depth::k8: return CV_8UC4;
-        case Depth::k16: return CV_16UC4;
-        case Depth::kFloat: return CV_32FC4;
-    }
-    return -1;
-}
 
 // The peer comparison is only fair if both make the same picture: the effect's frame must
 // equal copyMakeBorder's with the matching border, byte for byte.
