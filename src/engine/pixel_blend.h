@@ -50,16 +50,24 @@ inline ChannelPairs widen(const PF_PixelFloat& p) {
     return {_mm_cvtps_pd(channels), _mm_cvtps_pd(_mm_movehl_ps(channels, channels))};
 }
 
-// How a blended pixel is stored at each depth: integer depths clamp every channel to
-// 0..top and truncate toward zero (max(value, 0) makes a NaN 0 as well); float clamps alpha
-// only, so over-bright and negative colours survive, and rounds to the nearest float.
+// A mean of equal samples can come out a hair below them (127.99999999999997 for 128), and
+// truncation would then store one level less: a flat colour would change along every seam.
+// The mean's own rounding error stays far below 2^-40 of the value, so truncating value +
+// 2^-20 keeps every true fraction (150.5 still stores as 150) and no error crosses an integer.
+inline constexpr double kTruncationSlack = 0x1p-20;
+
+// How a blended pixel is stored at each depth: integer depths truncate value + slack toward
+// zero, clamped to 0..top (max(value, 0) makes a NaN 0 as well); float clamps alpha only, so
+// over-bright and negative colours survive, and rounds to the nearest float.
 template <A_long kTop>
 inline __m128i clampTruncate(const ChannelPairs& m) {
+    const __m128d slack = _mm_set1_pd(kTruncationSlack);
     const __m128d zero = _mm_setzero_pd();
     const __m128d top = _mm_set1_pd(static_cast<double>(kTop));
-    const __m128i first = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(m.first, zero), top));
-    const __m128i second = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(m.second, zero), top));
-    return _mm_unpacklo_epi64(first, second);
+    const auto store = [&](__m128d value) {
+        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(_mm_add_pd(value, slack), zero), top));
+    };
+    return _mm_unpacklo_epi64(store(m.first), store(m.second));
 }
 
 inline void store(const ChannelPairs& m, PF_Pixel& out) {

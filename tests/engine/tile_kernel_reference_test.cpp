@@ -40,8 +40,9 @@ double store(double value, bool alpha) {
         if (alpha) value = std::fmin(std::fmax(value, 0.0), 1.0);
         return static_cast<double>(static_cast<float>(value));
     } else {
+        // Truncated with a slack of 2^-20, so that a mean's rounding error never drops a level.
         const double top = sizeof(Pixel) == 4 ? 255.0 : 32768.0;
-        return std::trunc(std::fmin(std::fmax(value, 0.0), top));
+        return std::trunc(std::fmin(std::fmax(value + 0x1p-20, 0.0), top));
     }
 }
 

@@ -2,7 +2,7 @@
 // bytes, the buffer ending right after the last pixel so that ASan sees any read past it) and
 // random settings within what the render driver guarantees. Every output pixel must be fully
 // written, a plain copy when blending is off, and a blended pixel can only mix values found in
-// the tile.
+// the tile: its channels lie between their least and greatest values there, those included.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -177,10 +177,6 @@ void fuzzDepth(FuzzedDataProvider& data) {
         // Only alpha is clamped at float depth: a blended alpha may move into 0..1.
         low[0] = std::min(low[0], 0.0);
         high[0] = std::max(high[0], 1.0);
-    } else {
-        // A mean of equal values can come out a hair below them in double precision, and
-        // truncation then stores one less.
-        for (double& value : low) value -= 1.0;
     }
 
     for (A_long y = 0; y < outputHeight; ++y) {
