@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "param_index.h"
+#include "tiling_mode_table.h"
 
 namespace pqbench {
 
@@ -26,8 +27,6 @@ void setEffectParams(pqhost::Effect& effect, A_long expandX, A_long expandY, Til
     effect.setParam(PARAM_BLEND_BORDERS, pqhost::toFixed(blendPercent / 100.0));
 }
 
-bool modeBlends(TilingMode mode) {
-    return mode != TILING_UNFOLD && mode != TILING_NONE && mode != TILING_SLIDE;
-}
+bool modeBlends(TilingMode mode) { return blendedSeamsOf(mode) != BlendedSeams::None; }
 
 }  // namespace pqbench

@@ -6,28 +6,21 @@
 #include <charconv>
 
 #include "cli_error.h"
+#include "tiling_mode_table.h"
 
 namespace cli {
 namespace {
 
-constexpr std::array<TilingModeEntry, 16> kModes{{
-    {TILING_REPEAT, "Repeat", true},
-    {TILING_CHECKER_FLIP_H, "Checker Flip H", true},
-    {TILING_CHECKER_FLIP_V, "Checker Flip V", true},
-    {TILING_UNFOLD, "Unfold", false},
-    {TILING_CHECKER_180, "Checker 180 deg", true},
-    {TILING_CHECKER_FLIP_45, "Checker Flip 45 deg", true},
-    {TILING_CHECKER_90_CCW, "Checker 90 deg CCW", true},
-    {TILING_CHECKER_90_CW, "Checker 90 deg CW", true},
-    {TILING_ROSETTE, "Rosette", true},
-    {TILING_RANDOM, "Random", true},
-    {TILING_NONE, "None", false},
-    {TILING_TURN_CW, "Turn CW", true},
-    {TILING_TURN_CCW, "Turn CCW", true},
-    {TILING_TWIST, "Twist", true},
-    {TILING_SLIDE, "Slide", false},
-    {TILING_BRICK, "Brick", true},
-}};
+// The effect's modes without the separator.
+constexpr std::array<TilingModeEntry, kTilingModes.size() - 1> kModes = [] {
+    std::array<TilingModeEntry, kTilingModes.size() - 1> modes{};
+    std::size_t count = 0;
+    for (const TilingModeFacts& mode : kTilingModes) {
+        if (mode.value == TILING_SEPARATOR) continue;
+        modes[count++] = {mode.value, mode.popupName, mode.blendedSeams != BlendedSeams::None};
+    }
+    return modes;
+}();
 
 // Lower case with blanks, dashes and underscores dropped: "Checker Flip H" -> "checkerfliph".
 std::string matchKey(std::string_view text) {

@@ -1,4 +1,4 @@
-// The "Tiling" popup as the tool offers it: entry texts, numbers, and whether blending applies.
+// The "Tiling" popup as the tool offers it: the effect's mode table without the separator.
 #pragma once
 
 #include <span>

@@ -13,6 +13,7 @@
 #include "cell_transform.h"
 #include "tile_point.h"
 #include "tiling_mode.h"
+#include "tiling_mode_table.h"
 
 namespace tile_detail {
 
@@ -73,17 +74,12 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
     return local;
 }
 
-// The modes whose tiles may show a quarter turn or a transpose, which fit only a square.
-inline bool needsSquareTiles(TilingMode mode) {
-    return (mode >= TILING_CHECKER_FLIP_45 && mode <= TILING_RANDOM) ||
-           (mode >= TILING_TURN_CW && mode <= TILING_TWIST);
-}
-
 }  // namespace tile_detail
 
 // pos: (x, y) on entry, the source pixel (sx, sy) of the input on return, inside the tile.
 // local: written only, (u, v) on return; in the odd rows of Brick its x is the shifted column.
-// Precondition (asserted in debug builds): W, H >= 1, and W == H for modes 6..10 and 13..15.
+// Precondition (asserted where assertions are on): W, H >= 1, and W == H for the modes that
+// turn tiles (needsSquareTiles).
 // Pictures show a 2 x 2 block of tiles, tile (0, 0) top-left, for an input pictured AB / CD.
 // Always inlined: it runs up to four times per output pixel, and a call would cost more
 // than most of its layouts.

@@ -1,14 +1,9 @@
 #include "blend_borders_ui.h"
 
 #include "param_index.h"
-#include "tiling_mode.h"
+#include "tiling_mode_table.h"
 
 namespace {
-
-// Bit v set: "Tiling" value v switches border blending off in the render.
-constexpr A_u_long kUnblendedModes =
-    1u << TILING_UNFOLD | 1u << TILING_NONE | 1u << TILING_SLIDE;
-static_assert(kUnblendedModes == 0x10810);
 
 // The host shows no twirly for these types, so they never get the collapse flag.
 bool hasTwirly(PF_ParamType type) {
@@ -26,11 +21,8 @@ bool hasTwirly(PF_ParamType type) {
     }
 }
 
-// Unfold, None and Slide; values out of range tile as Repeat, so they keep blending.
-bool blendBordersDisabled(A_long tiling) {
-    const auto mode = static_cast<A_u_long>(tiling);
-    return mode <= static_cast<A_u_long>(TILING_SLIDE) && (kUnblendedModes >> mode & 1u) != 0;
-}
+// Greyed out where the render blends no seam; values out of range tile as Repeat and blend.
+bool blendBordersDisabled(A_long tiling) { return blendedSeamsOf(tiling) == BlendedSeams::None; }
 
 }  // namespace
 

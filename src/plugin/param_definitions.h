@@ -4,6 +4,7 @@
 
 #include "ae_effect.h"
 #include "param_index.h"
+#include "tiling_mode_table.h"
 
 #include <array>
 #include <cstddef>
@@ -49,12 +50,23 @@ constexpr PF_Fixed kFixedOne = 1 << 16;
 // Whole pixels at full resolution; the slider shows 0 to 400, up to 20000 can be typed in.
 constexpr SliderValues kExpandValues{0, 20000, 0, 400, 0};
 
-// The 1-based entry number is the TilingMode. "(-" is drawn as a separator line but still
-// takes value 12.
-inline constexpr A_char kTilingChoices[] =
-    "Repeat|Checker Flip H|Checker Flip V|Unfold|Checker 180 deg|Checker Flip 45 deg|"
-    "Checker 90 deg CCW|Checker 90 deg CW|Rosette|Random|None|(-|Turn CW|Turn CCW|Twist|"
-    "Slide|Brick";
+// The popup's entries in the mode table's order, joined by '|': the 1-based entry number is
+// the TilingMode.
+inline constexpr std::size_t kTilingChoicesLength = [] {
+    std::size_t length = kTilingModes.size() - 1;
+    for (const TilingModeFacts& mode : kTilingModes) length += mode.popupName.size();
+    return length;
+}();
+
+inline constexpr std::array<A_char, kTilingChoicesLength + 1> kTilingChoices = [] {
+    std::array<A_char, kTilingChoicesLength + 1> choices{};  // the last stays 0, the end
+    std::size_t at = 0;
+    for (const TilingModeFacts& mode : kTilingModes) {
+        if (at != 0) choices[at++] = '|';
+        for (const char c : mode.popupName) choices[at++] = c;
+    }
+    return choices;
+}();
 
 inline constexpr std::array<ParamDefinition, PARAM_COUNT - 1> kParamDefinitions{{
     {PARAM_EXPAND_RIGHT, "Expand Right", PF_Param_SLIDER, kExpandValues, 0},
@@ -62,7 +74,8 @@ inline constexpr std::array<ParamDefinition, PARAM_COUNT - 1> kParamDefinitions{
     {PARAM_EXPAND_DOWN, "Expand Down", PF_Param_SLIDER, kExpandValues, 0},
     {PARAM_EXPAND_UP, "Expand Up", PF_Param_SLIDER, kExpandValues, 0},
     // Supervised so that the host reports changes and "Blend Borders" can be greyed out.
-    {PARAM_TILING, "Tiling", PF_Param_POPUP, PopupValues{17, 1, kTilingChoices},
+    {PARAM_TILING, "Tiling", PF_Param_POPUP,
+     PopupValues{static_cast<A_short>(kTilingModes.size()), TILING_REPEAT, kTilingChoices.data()},
      PF_ParamFlag_SUPERVISE | PF_ParamFlag_CANNOT_TIME_VARY},
     // A fraction from 0 to 1, shown as a percentage with one decimal.
     {PARAM_BLEND_BORDERS, "Blend Borders", PF_Param_FIX_SLIDER,

@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include "safe_arithmetic.h"
-
-bool usesSquareTiles(TilingMode mode) {
-    return (mode >= TILING_CHECKER_FLIP_45 && mode <= TILING_TWIST) || mode > TILING_BRICK;
-}
+#include "tiling_mode_table.h"
 
 TileRenderInfo makeTileRenderInfo(double blend, TilingMode mode, const PF_EffectWorld& input,
                                   std::int64_t dx, std::int64_t dy) {
     double w = input.width;
     double h = input.height;
-    if (usesSquareTiles(mode)) {
+    if (tileShapeOf(mode) == TileShape::Square) {
         w = std::min(w, h);
         h = w;
     }
@@ -30,15 +27,12 @@ TileRenderInfo makeTileRenderInfo(double blend, TilingMode mode, const PF_Effect
     info.invBlendWidthX = info.blendWidthX > 0.0 ? 1.0 / info.blendWidthX : 1.0;
     info.invBlendWidthY = info.blendWidthY > 0.0 ? 1.0 / info.blendWidthY : 1.0;
 
-    // Flipped columns (rows) meet mirror-equal across every vertical (horizontal) seam, so only
-    // the other seams blend; unfolded, untiled and stretched layouts have no seams to soften.
-    switch (mode) {
-        case TILING_CHECKER_FLIP_H: info.blendWidthX = 0.0; break;
-        case TILING_CHECKER_FLIP_V: info.blendWidthY = 0.0; break;
-        case TILING_UNFOLD:
-        case TILING_NONE:
-        case TILING_SLIDE: info.blendEnabled = 0; break;
-        default: break;
+    // Switched off after the reciprocals, which keep the values worked out above.
+    switch (blendedSeamsOf(mode)) {
+        case BlendedSeams::All: break;
+        case BlendedSeams::HorizontalOnly: info.blendWidthX = 0.0; break;
+        case BlendedSeams::VerticalOnly: info.blendWidthY = 0.0; break;
+        case BlendedSeams::None: info.blendEnabled = 0; break;
     }
 
     info.offsetX = clampToLong(-dx);

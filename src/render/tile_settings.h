@@ -7,11 +7,8 @@
 #include "ae_pixels.h"
 #include "tile_render_info.h"
 
-// The modes that turn or transpose tiles need square ones: the largest square of the input's
-// short side. Unknown values above the last mode are treated alike.
-bool usesSquareTiles(TilingMode mode);
-
 // blend is "Blend Borders" as a fraction (1.0 at 100%); (dx, dy) is where the input's pixel
-// (0, 0) lies in the output. The input must be at least one pixel wide and high.
+// (0, 0) lies in the output. The tile shape and the blended seams are the mode table's. The
+// input must be at least one pixel wide and high.
 TileRenderInfo makeTileRenderInfo(double blend, TilingMode mode, const PF_EffectWorld& input,
                                   std::int64_t dx, std::int64_t dy);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_error.h"
+#include "tiling_mode_table.h"
 
 namespace {
 
@@ -46,14 +47,20 @@ TEST(TilingModes, SeparatorAndUnknownTextsAreRefused) {
         EXPECT_THROW(cli::parseTilingMode(text), cli::UsageError) << "'" << text << "'";
 }
 
-TEST(TilingModes, BlendingIsOffForUnfoldNoneAndSlideOnly) {
-    for (const cli::TilingModeEntry& entry : cli::tilingModes()) {
-        const bool off = entry.value == TILING_UNFOLD || entry.value == TILING_NONE ||
-                         entry.value == TILING_SLIDE;
-        EXPECT_EQ(entry.blends, !off) << entry.name;
+TEST(TilingModes, AreTheEffectsModesWithoutTheSeparator) {
+    std::size_t next = 0;
+    for (const TilingModeFacts& mode : kTilingModes) {
+        if (mode.value == TILING_SEPARATOR) {
+            EXPECT_EQ(cli::findTilingMode(mode.value), nullptr);
+            continue;
+        }
+        ASSERT_LT(next, cli::tilingModes().size());
+        const cli::TilingModeEntry& entry = cli::tilingModes()[next++];
+        EXPECT_EQ(entry.value, mode.value);
+        EXPECT_EQ(entry.name, mode.popupName);
+        EXPECT_EQ(entry.blends, mode.blendedSeams != BlendedSeams::None) << entry.name;
     }
-    EXPECT_EQ(cli::tilingModes().size(), 16u);
-    EXPECT_EQ(cli::findTilingMode(TILING_SEPARATOR), nullptr);
+    EXPECT_EQ(next, cli::tilingModes().size());
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ class MappingProperties : public ::testing::TestWithParam<TilingMode> {};
 TEST_P(MappingProperties, StaysInsideTheTileAndMatchesTheReference) {
     const TilingMode mode = GetParam();
     std::mt19937 rng(static_cast<std::uint32_t>(mode) * 7919u + 17u);
-    const bool square = tile_detail::needsSquareTiles(mode);
+    const bool square = needsSquareTiles(mode);
     for (int n = 0; n < 20000; ++n) {
         const A_long tileWidth = randomTileSize(rng);
         const A_long tileHeight = square ? tileWidth : randomTileSize(rng);

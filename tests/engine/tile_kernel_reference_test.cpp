@@ -118,7 +118,7 @@ TYPED_TEST(TileKernelReference, MatchesThePlainReference) {
         pixels.fill(input);
 
         const TilingMode mode = below(rng, 20) - 1;
-        const bool square = tile_detail::needsSquareTiles(mode);
+        const bool square = needsSquareTiles(mode);
         const A_long side = width < height ? width : height;
         TileRenderInfo info{};
         info.tileWidth = square ? side : width;
