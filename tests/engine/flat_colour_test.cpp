@@ -40,7 +40,7 @@ TYPED_TEST(FlatColour, ComesThroughBlendingUnchanged) {
         TestImage<Pixel> expected(100, 70);
         expected.fillWith([&](A_long, A_long) { return colour; });
         for (TilingMode mode = 0; mode <= 18; ++mode) {
-            const A_long side = tile_detail::needsSquareTiles(mode) ? 20 : 30;
+            const A_long side = needsSquareTiles(mode) ? 20 : 30;
             for (const double blend : {0.1, 0.37, 0.5, 0.73, 1.0}) {
                 TileRenderInfo info{};
                 info.tileWidth = side;
