@@ -11,26 +11,12 @@
 #include <cstdint>
 
 #include "cell_transform.h"
+#include "tile_divisor.h"
 #include "tile_point.h"
 #include "tiling_mode.h"
 #include "tiling_mode_table.h"
 
 namespace tile_detail {
-
-struct AxisSplit {
-    A_long index;
-    A_long local;
-};
-
-// Floor division with a non-negative remainder. Neither step can overflow for size >= 1:
-// |quotient * size| <= |position|, and a negative remainder implies size >= 2, so the
-// quotient is then above INT32_MIN.
-inline AxisSplit splitAxis(A_long position, A_long size) {
-    const A_long quotient = position / size;
-    const A_long remainder = position - quotient * size;
-    if (remainder < 0) return {quotient - 1, remainder + size};
-    return {quotient, remainder};
-}
 
 inline std::uint32_t bits(A_long value) { return static_cast<std::uint32_t>(value); }
 
@@ -74,24 +60,15 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
     return local;
 }
 
-}  // namespace tile_detail
-
-// pos: (x, y) on entry, the source pixel (sx, sy) of the input on return, inside the tile.
-// local: written only, (u, v) on return; in the odd rows of Brick its x is the shifted column.
-// Precondition (asserted where assertions are on): W, H >= 1, and W == H for the modes that
-// turn tiles (needsSquareTiles).
+// The layouts, given the position's split into tile and local position along each axis.
 // Pictures show a 2 x 2 block of tiles, tile (0, 0) top-left, for an input pictured AB / CD.
-// Always inlined: it runs up to four times per output pixel, and a call would cost more
-// than most of its layouts.
-[[gnu::always_inline]] inline void mapTileCoordinate(TilingMode mode, TilePoint& pos,
-                                                     TilePoint& local, A_long tileWidth,
-                                                     A_long tileHeight) {
-    using namespace tile_detail;
+[[gnu::always_inline]] inline void mapSplitPosition(TilingMode mode, AxisSplit column,
+                                                    AxisSplit row, TilePoint& pos,
+                                                    TilePoint& local, A_long tileWidth,
+                                                    A_long tileHeight) {
     assert(tileWidth >= 1 && tileHeight >= 1);
     assert(!needsSquareTiles(mode) || tileWidth == tileHeight);
 
-    const AxisSplit column = splitAxis(pos.x, tileWidth);
-    const AxisSplit row = splitAxis(pos.y, tileHeight);
     const A_long i = column.index;
     const A_long j = row.index;
     const A_long u = column.local;
@@ -233,4 +210,30 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
         default: break;
     }
     pos = {u, v};
+}
+
+}  // namespace tile_detail
+
+// pos: (x, y) on entry, the source pixel (sx, sy) of the input on return, inside the tile.
+// local: written only, (u, v) on return; in the odd rows of Brick its x is the shifted column.
+// Precondition (asserted where assertions are on): W, H >= 1, and W == H for the modes that
+// turn tiles (needsSquareTiles).
+// Always inlined: it runs up to four times per output pixel, and a call would cost more
+// than most of its layouts.
+[[gnu::always_inline]] inline void mapTileCoordinate(TilingMode mode, TilePoint& pos,
+                                                     TilePoint& local, A_long tileWidth,
+                                                     A_long tileHeight) {
+    using namespace tile_detail;
+    mapSplitPosition(mode, splitAxis(pos.x, tileWidth), splitAxis(pos.y, tileHeight), pos, local,
+                     tileWidth, tileHeight);
+}
+
+// The same, split by the render's divisors of the tile width and height instead of dividing.
+[[gnu::always_inline]] inline void mapTileCoordinate(TilingMode mode, TilePoint& pos,
+                                                     TilePoint& local,
+                                                     const TileDivisor& columns,
+                                                     const TileDivisor& rows) {
+    using namespace tile_detail;
+    mapSplitPosition(mode, splitAxis(pos.x, columns), splitAxis(pos.y, rows), pos, local,
+                     columns.size, rows.size);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ae_pixels.h"
+#include "tile_divisor.h"
 #include "tiling_mode.h"
 
 struct TileRenderInfo {
@@ -17,4 +18,15 @@ struct TileRenderInfo {
     A_long offsetX;          // output column + offsetX = column in the tiling plane
     A_long offsetY;
     const PF_EffectWorld* input;
+
+    // Worked out from the settings above by deriveKernelConstants, once per render.
+    TileDivisor columnDivisor{};  // of tileWidth
+    TileDivisor rowDivisor{};     // of tileHeight
 };
+
+// Fills the fields that the kernel derives from the settings. Call it once the settings are
+// filled and before the kernel runs; a record whose settings change needs it again.
+inline void deriveKernelConstants(TileRenderInfo& info) {
+    info.columnDivisor = makeTileDivisor(info.tileWidth);
+    info.rowDivisor = makeTileDivisor(info.tileHeight);
+}

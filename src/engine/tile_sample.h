@@ -16,7 +16,7 @@ template <typename Pixel>
 [[gnu::always_inline]] inline Pixel sampleTile(TilingMode mode, const TileRenderInfo& info,
                                                A_long x, A_long y, TilePoint& local) {
     TilePoint source{x, y};
-    mapTileCoordinate(mode, source, local, info.tileWidth, info.tileHeight);
+    mapTileCoordinate(mode, source, local, info.columnDivisor, info.rowDivisor);
     const std::int64_t offset =
         std::int64_t{source.y} * std::int64_t{info.input->rowbytes} +
         std::int64_t{source.x} * static_cast<std::int64_t>(sizeof(Pixel));
@@ -24,10 +24,4 @@ template <typename Pixel>
     Pixel pixel;
     std::memcpy(&pixel, base + offset, sizeof pixel);  // rowbytes need not keep alignment
     return pixel;
-}
-
-template <typename Pixel>
-[[gnu::always_inline]] inline Pixel sampleTile(const TileRenderInfo& info, A_long x, A_long y,
-                                               TilePoint& local) {
-    return sampleTile<Pixel>(info.mode, info, x, y, local);
 }

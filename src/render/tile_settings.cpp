@@ -38,5 +38,6 @@ TileRenderInfo makeTileRenderInfo(double blend, TilingMode mode, const PF_Effect
     info.offsetX = clampToLong(-dx);
     info.offsetY = clampToLong(-dy);
     info.input = &input;
+    deriveKernelConstants(info);
     return info;
 }

@@ -58,6 +58,7 @@ TEST(TileKernelFloat, ReadsPixelsMoreThanTwoGigabytesIntoTheInput) {
     info.tileHeight = kHeight;
     info.mode = TILING_REPEAT;
     info.input = &input;
+    deriveKernelConstants(info);
 
     PF_PixelFloat out{};
     EXPECT_EQ(tileKernelFloat(&info, kWidth - 1, kHeight - 1, nullptr, &out), PF_Err_NONE);

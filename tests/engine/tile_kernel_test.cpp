@@ -192,6 +192,7 @@ TEST(TileKernel8, ReportsSuccessAndWritesOnlyItsOwnPixel) {
     const auto input = gradient<PF_Pixel>(8);
     TileRenderInfo info = withBlend(tiles(8, 8), 2.0, 2.0);
     info.input = &input.world();
+    deriveKernelConstants(info);
     PF_Pixel out[3] = {sentinelPixel<PF_Pixel>(), sentinelPixel<PF_Pixel>(),
                        sentinelPixel<PF_Pixel>()};
     EXPECT_EQ(tileKernel8(&info, 0, 0, nullptr, &out[1]), PF_Err_NONE);

@@ -1,7 +1,7 @@
 // Any mode, any 32-bit position and any tile size the render driver can hand over (square for
 // the modes that swap the axes): the source and the local position always lie inside the tile,
-// the local position is the floor split of the position, and what `local` held on entry never
-// matters.
+// the local position is the floor split of the position, what `local` held on entry never
+// matters, and splitting by the render's divisors gives the same as dividing.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -77,6 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     mapTileCoordinate(mode, again, otherLocal, width, height);
     if (!(again == source) || !(otherLocal == local)) {
         fail("result depends on what local held on entry", mode, position, width, height);
+    }
+
+    // The render's divisors must split exactly as the division does.
+    TilePoint divided = position;
+    TilePoint dividedLocal = garbage;
+    mapTileCoordinate(mode, divided, dividedLocal, makeTileDivisor(width), makeTileDivisor(height));
+    if (!(divided == source) || !(dividedLocal == local)) {
+        fail("the divisors map otherwise than the division", mode, position, width, height);
     }
     return 0;
 }

@@ -156,6 +156,7 @@ void fuzzDepth(FuzzedDataProvider& data) {
     input.width = width;
     input.height = height;
     info.input = &input;
+    deriveKernelConstants(info);
 
     // What the tile holds, per channel: a weighted mean cannot leave that range.
     std::array<double, 4> low;

@@ -23,9 +23,12 @@ double reciprocalOrZero(double width) { return width > 0.0 ? 1.0 / width : 0.0; 
 }  // namespace
 
 template <typename Pixel>
-void runTileKernel(const TileRenderInfo& info, PF_EffectWorld& output) {
-    // The kernel takes the record untyped and only reads it.
-    void* refcon = const_cast<TileRenderInfo*>(&info);
+void runTileKernel(const TileRenderInfo& settings, PF_EffectWorld& output) {
+    // The kernel takes the record untyped and only reads it; its derived fields are worked
+    // out as the render does.
+    TileRenderInfo info = settings;
+    deriveKernelConstants(info);
+    void* refcon = &info;
     auto* base = reinterpret_cast<unsigned char*>(output.data);
     for (A_long y = 0; y < output.height; ++y) {
         auto* row = reinterpret_cast<Pixel*>(base + std::int64_t{y} * output.rowbytes);
