@@ -25,10 +25,10 @@ ExpansionAmounts scaleExpansionAmounts(const ExpansionAmounts& raw, const PF_InD
     const double horizontal = scaleOf(in_data.downsample_x);
     const double vertical = scaleOf(in_data.downsample_y);
     // Saturating: a corrupt scale (den 0, num above den) must not make the conversion overflow.
-    return {truncateToLong(static_cast<double>(raw.left) * horizontal),
-            truncateToLong(static_cast<double>(raw.right) * horizontal),
-            truncateToLong(static_cast<double>(raw.up) * vertical),
-            truncateToLong(static_cast<double>(raw.down) * vertical)};
+    return {.right = truncateToLong(static_cast<double>(raw.right) * horizontal),
+            .left = truncateToLong(static_cast<double>(raw.left) * horizontal),
+            .down = truncateToLong(static_cast<double>(raw.down) * vertical),
+            .up = truncateToLong(static_cast<double>(raw.up) * vertical)};
 }
 
 void reportLayerTooLarge(const PF_InData& in_data, PF_OutData& out_data) {

@@ -4,11 +4,13 @@
 
 #include "ae_effect.h"
 
+// In the order of the parameters, "Expand Right", "Left", "Down" and "Up", the one order of
+// the amounts anywhere.
 struct ExpansionAmounts {
-    A_long left;
     A_long right;
-    A_long up;
+    A_long left;
     A_long down;
+    A_long up;
 };
 
 // Reads the raw amounts (whole pixels at full resolution) in the order left, right, up, down.

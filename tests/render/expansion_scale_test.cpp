@@ -21,13 +21,13 @@ struct ScaleCase {
 };
 
 const ScaleCase kScaleCases[] = {
-    {"full resolution", {1, 1}, {1, 1}, {51, 101, 11, 21}, {51, 101, 11, 21}},
-    {"half resolution truncates", {1, 2}, {1, 2}, {51, 101, 11, 21}, {25, 50, 5, 10}},
-    {"axes scale apart", {1, 4}, {1, 1}, {7, 9, 7, 9}, {1, 2, 7, 9}},
-    {"negative toward zero", {1, 2}, {1, 2}, {-51, -1, 0, -3}, {-25, 0, 0, -1}},
-    {"zero denominator saturates", {1, 0}, {-1, 0}, {5, 0, 5, -5}, {kMax, 0, kMin, kMax}},
-    {"huge scale saturates", {3, 1}, {3, 1}, {kMax, kMin, 1, 0}, {kMax, kMin, 3, 0}},
-    {"denominator is unsigned", {1 << 30, 0x80000000u}, {1, 1}, {10, 7, 0, 0}, {5, 3, 0, 0}},
+    {"full resolution", {1, 1}, {1, 1}, {101, 51, 21, 11}, {101, 51, 21, 11}},
+    {"half resolution truncates", {1, 2}, {1, 2}, {101, 51, 21, 11}, {50, 25, 10, 5}},
+    {"axes scale apart", {1, 4}, {1, 1}, {9, 7, 9, 7}, {2, 1, 9, 7}},
+    {"negative toward zero", {1, 2}, {1, 2}, {-1, -51, -3, 0}, {0, -25, -1, 0}},
+    {"zero denominator saturates", {1, 0}, {-1, 0}, {0, 5, -5, 5}, {0, kMax, kMax, kMin}},
+    {"huge scale saturates", {3, 1}, {3, 1}, {kMin, kMax, 0, 1}, {kMin, kMax, 0, 3}},
+    {"denominator is unsigned", {1 << 30, 0x80000000u}, {1, 1}, {7, 10, 0, 0}, {3, 5, 0, 0}},
 };
 
 class ExpansionScale : public ::testing::TestWithParam<ScaleCase> {};

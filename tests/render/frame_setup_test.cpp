@@ -20,7 +20,7 @@ struct FrameSetupCase {
     A_long layerWidth;  // full resolution, PF_InData's width and height
     A_long layerHeight;
     A_long downsample;  // the input image is the layer divided by it
-    Expansion amounts;
+    ExpansionAmounts amounts;
     A_long width;
     A_long height;
     PF_Point origin;

@@ -37,7 +37,7 @@ const LookCase kLooks[] = {
     {"BrickQuarter", TILING_BRICK, 16384, 12, 8, true, 0.75, 0.5},
 };
 
-constexpr Expansion kExpansion{5, 3, 2, 4};  // output 20 x 14, input's (0, 0) at (3, 4)
+constexpr ExpansionAmounts kExpansion{5, 3, 2, 4};  // output 20 x 14, input's (0, 0) at (3, 4)
 
 using FrameParam = std::tuple<Depth, RenderPath, unsigned, LookCase>;
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "entry_points.h"
 #include "kernel_runner.h"
 #include "param_index.h"
 #include "pixel_compare.h"
 #include "random_pixels.h"
-#include "render_entry.h"
 
 namespace {
 
@@ -31,13 +31,14 @@ bool everyPixelIs(const pqhost::Image& image, const Pixel& value) {
 }  // namespace
 
 std::unique_ptr<pqhost::Effect> startRenderEffect() {
-    auto effect = std::make_unique<pqhost::Effect>(renderTestModule());
+    auto effect =
+        std::make_unique<pqhost::Effect>(pqhost::Module(&MainEntry, &PluginDataEntryFunction2));
     const pqhost::CommandResult setup = effect->paramsSetup();
     EXPECT_EQ(setup.err, PF_Err_NONE);
     return effect;
 }
 
-void setExpansion(pqhost::Effect& effect, const Expansion& amounts) {
+void setExpansion(pqhost::Effect& effect, const ExpansionAmounts& amounts) {
     effect.setParam(PARAM_EXPAND_RIGHT, amounts.right);
     effect.setParam(PARAM_EXPAND_LEFT, amounts.left);
     effect.setParam(PARAM_EXPAND_DOWN, amounts.down);

@@ -1,5 +1,5 @@
-// Driving the render handlers through our host: an effect instance of the render test
-// module, parameter setters, and the engine's own picture of a frame to compare against.
+// Driving the render handlers through our host: an effect instance of the linked-in entry
+// points, parameter setters, and the engine's own picture of a frame to compare against.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,19 +7,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "expansion.h"
 #include "pqhost/pqhost.h"
 #include "tile_render_info.h"
 
 // An effect whose parameters are set up (all amounts 0, Repeat, no blend).
 std::unique_ptr<pqhost::Effect> startRenderEffect();
 
-struct Expansion {
-    A_long right;
-    A_long left;
-    A_long down;
-    A_long up;
-};
-void setExpansion(pqhost::Effect& effect, const Expansion& amounts);
+void setExpansion(pqhost::Effect& effect, const ExpansionAmounts& amounts);
 
 // blend in 16.16 fixed point: 65536 is 100%.
 void setLook(pqhost::Effect& effect, TilingMode mode, PF_Fixed blend);

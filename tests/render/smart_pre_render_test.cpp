@@ -54,7 +54,7 @@ struct PreRenderCase {
     A_long layerWidth;  // as handed over, at the current resolution; M = (0, 0, w, h)
     A_long layerHeight;
     A_long downsample;
-    Expansion amounts;
+    ExpansionAmounts amounts;
     PF_LRect request;
     PF_LRect maxResult;  // E
     PF_LRect result;
