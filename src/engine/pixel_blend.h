@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "ae_pixels.h"
 
@@ -123,6 +124,51 @@ inline Pixel blendPixel(const Pixel& p, const Pixel& pH, const Pixel& pV, const 
     store({mean(c.first, cH.first, cV.first, cHV.first),
            mean(c.second, cH.second, cV.second, cHV.second)},
           out);
+    return out;
+}
+
+// The means of a pixel in one band alone: blendPixel with the two samples that were not
+// fetched as zero pixels at weight 0, bit for bit, without their terms. Those terms add +0.0,
+// which changes nothing at the integer depths, whose sums are never -0.0, and turns a float
+// -0.0 into +0.0: the float sums keep that addition.
+template <typename Pixel>
+inline __m128d addZeroForFloat(__m128d sum) {
+    if constexpr (std::is_same_v<Pixel, PF_PixelFloat>) return _mm_add_pd(sum, _mm_setzero_pd());
+    return sum;
+}
+
+// The centre and the horizontal sample: (pH sH + p + 0) / (sH + 1).
+template <typename Pixel>
+inline Pixel blendAcross(const Pixel& p, const Pixel& pH, double sH) {
+    using namespace blend_detail;
+    const __m128d weight = _mm_set1_pd(sH);
+    const __m128d reciprocal = _mm_set1_pd(1.0 / (sH + 1.0));
+    const auto mean = [&](__m128d c, __m128d cH) {
+        return _mm_mul_pd(addZeroForFloat<Pixel>(_mm_add_pd(_mm_mul_pd(cH, weight), c)),
+                          reciprocal);
+    };
+    const ChannelPairs c = widen(p);
+    const ChannelPairs cH = widen(pH);
+    Pixel out;
+    store({mean(c.first, cH.first), mean(c.second, cH.second)}, out);
+    return out;
+}
+
+// The centre and the vertical sample: ((0 + p) + pV sV + 0) / (1 + sV); the last +0 never
+// changes a sum whose first term is 0 + p, which is not -0.0.
+template <typename Pixel>
+inline Pixel blendDown(const Pixel& p, const Pixel& pV, double sV) {
+    using namespace blend_detail;
+    const __m128d weight = _mm_set1_pd(sV);
+    const __m128d reciprocal = _mm_set1_pd(1.0 / (1.0 + sV));
+    const auto mean = [&](__m128d c, __m128d cV) {
+        return _mm_mul_pd(_mm_add_pd(addZeroForFloat<Pixel>(c), _mm_mul_pd(cV, weight)),
+                          reciprocal);
+    };
+    const ChannelPairs c = widen(p);
+    const ChannelPairs cV = widen(pV);
+    Pixel out;
+    store({mean(c.first, cV.first), mean(c.second, cV.second)}, out);
     return out;
 }
 

@@ -27,17 +27,19 @@ struct BandSample {
     double weight;
 };
 
-// Local column u (or row) in a tile of `size`. The near band pairs u with the pixel u + 1
-// places before the seam, at weight 1 for u = 0. The far band counts d = size - u from 1, so
-// the last pixel pairs with the next tile's pixel 1, at weight 1 - 1/width; it holds one
-// pixel fewer than the near band. Outside both bands the weight is 0 and nothing is fetched.
-[[gnu::always_inline]] inline BandSample bandSample(A_long local, A_long size, double width, double invWidth) {
-    const double position = static_cast<double>(local);
-    if (position < width) {
+// Local column u (or row) in a tile of `size`, with the band limits of its axis. The near
+// band pairs u with the pixel u + 1 places before the seam, at weight 1 for u = 0. The far
+// band counts d = size - u from 1, so the last pixel pairs with the next tile's pixel 1, at
+// weight 1 - 1/width; it holds one pixel fewer than the near band. Outside both bands the
+// weight is 0 and nothing is fetched.
+[[gnu::always_inline]] inline BandSample bandSample(A_long local, A_long size, BandLimits limits,
+                                                    double invWidth) {
+    if (local < limits.nearEnd) {
         const std::uint32_t u = static_cast<std::uint32_t>(local);
-        return {true, static_cast<A_long>(0u - 2u * u - 1u), 1.0 - position * invWidth};
+        return {true, static_cast<A_long>(0u - 2u * u - 1u),
+                1.0 - static_cast<double>(local) * invWidth};
     }
-    if (position > static_cast<double>(size) - width) {
+    if (local >= limits.farStart) {
         const A_long distance = size - local;  // 1..size, since 0 <= local < size
         return {true, static_cast<A_long>(2u * static_cast<std::uint32_t>(distance)),
                 1.0 - static_cast<double>(distance) * invWidth};
@@ -47,7 +49,8 @@ struct BandSample {
 
 // The kernel of a render that blends: the plain sample, then, near a seam, its mirror
 // samples and their weighted mean. Apart from the plain kernel so that the plain copy needs
-// no saved registers.
+// no saved registers. A pixel in one band alone takes the mean of two samples, which equals
+// the mean of four with the samples that were not fetched at weight 0, bit for bit.
 template <typename Pixel, TilingMode Mode>
 [[gnu::noinline]] PF_Err blendingKernel(const TileRenderInfo& info, A_long x, A_long y,
                                         Pixel* out) {
@@ -58,32 +61,34 @@ template <typename Pixel, TilingMode Mode>
     const Pixel plain = sampleTile<Pixel>(Mode, info, planeX, planeY, local);
     *out = plain;
 
-    const BandSample across = bandSample(local.x, info.tileWidth, info.blendWidthX,
-                                         info.invBlendWidthX);
-    const BandSample down = bandSample(local.y, info.tileHeight, info.blendWidthY,
-                                       info.invBlendWidthY);
+    const BandSample across =
+        bandSample(local.x, info.tileWidth, info.columnBands, info.invBlendWidthX);
+    const BandSample down = bandSample(local.y, info.tileHeight, info.rowBands, info.invBlendWidthY);
     if (across.weight == 0.0 && down.weight == 0.0) return PF_Err_NONE;
 
     // Mirror samples are wherever the tiling puts them, usually in the neighbouring tile in
     // its own orientation; their local positions are not needed.
     TilePoint scratch;
-    const Pixel zero{};
-    const Pixel horizontal =
-        across.inBand ? sampleTile<Pixel>(Mode, info, wrappingAdd(planeX, across.offset),
-                                          planeY, scratch)
-                      : zero;
-    const Pixel vertical =
-        down.inBand ? sampleTile<Pixel>(Mode, info, planeX, wrappingAdd(planeY, down.offset),
-                                        scratch)
-                    : zero;
+    const A_long mirrorX = wrappingAdd(planeX, across.offset);
+    const A_long mirrorY = wrappingAdd(planeY, down.offset);
+    if (!down.inBand) {
+        const Pixel horizontal = sampleTile<Pixel>(Mode, info, mirrorX, planeY, scratch);
+        *out = blendAcross(plain, horizontal, smoothBlendWeight(across.weight));
+        return PF_Err_NONE;
+    }
+    const Pixel vertical = sampleTile<Pixel>(Mode, info, planeX, mirrorY, scratch);
+    if (!across.inBand) {
+        *out = blendDown(plain, vertical, smoothBlendWeight(down.weight));
+        return PF_Err_NONE;
+    }
 
+    const Pixel horizontal = sampleTile<Pixel>(Mode, info, mirrorX, planeY, scratch);
     const double sH = smoothBlendWeight(across.weight);
     const double sV = smoothBlendWeight(down.weight);
     double sHV = sV * sH;
-    Pixel corner = zero;
+    Pixel corner{};
     if (sHV > 0.0) {
-        corner = sampleTile<Pixel>(Mode, info, wrappingAdd(planeX, across.offset),
-                                   wrappingAdd(planeY, down.offset), scratch);
+        corner = sampleTile<Pixel>(Mode, info, mirrorX, mirrorY, scratch);
     } else {
         sHV = 0.0;
     }

@@ -1,10 +1,15 @@
 // The smoothed weights and the weighted mean with its per-depth store.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
+#include "kernel_test_pixels.h"
 #include "pixel_blend.h"
 #include "pixel_compare.h"
+#include "random_pixels.h"
 
 namespace {
 
@@ -49,6 +54,52 @@ TEST(BlendPixel8, StoresANanWeightAsZero) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const PF_Pixel grey{9, 9, 9, 9};
     EXPECT_EQ(blendPixel8(grey, grey, grey, grey, nan, 0.0, 0.0), (PF_Pixel{0, 0, 0, 0}));
+}
+
+template <typename Pixel>
+class SingleBandBlend : public ::testing::Test {};
+using Depths = ::testing::Types<PF_Pixel, PF_Pixel16, PF_PixelFloat>;
+TYPED_TEST_SUITE(SingleBandBlend, Depths);
+
+// Float samples that an addition of +0.0 or a product with 0 would give away: signed zeros,
+// infinities, NaN, a denormal; the integer depths take their ends.
+template <typename Pixel>
+std::vector<Pixel> specialPixels() {
+    if constexpr (kIsFloat<Pixel>) {
+        const float inf = std::numeric_limits<float>::infinity();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float tiny = std::numeric_limits<float>::denorm_min();
+        return {{-0.0f, -0.0f, 0.0f, -0.0f}, {inf, -inf, nan, tiny}, {-1.0f, 2.5f, -0.0f, 1.0f}};
+    } else {
+        const double top = sizeof(Pixel) == 4 ? 255.0 : 32768.0;
+        return {makePixel<Pixel>(0, 0, 0, 0), makePixel<Pixel>(top, top, top, top),
+                makePixel<Pixel>(0, top, 1, top - 1)};
+    }
+}
+
+// The mean of a pixel in one band alone is the four-sample mean with the two samples that
+// were not fetched as zero pixels at weight 0, bit for bit, for any samples and weights.
+TYPED_TEST(SingleBandBlend, EqualsTheFourSampleMeanWithZeroSamples) {
+    using Pixel = TypeParam;
+    RandomPixels random(31);
+    std::mt19937 rng(7);
+    std::vector<Pixel> pixels = specialPixels<Pixel>();
+    for (int n = 0; n < 200; ++n) pixels.push_back(random.next<Pixel>());
+    const Pixel zero{};
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const Pixel& p = pixels[i];
+        const Pixel& sample = pixels[(i * 7 + 3) % pixels.size()];
+        std::vector<double> weights{0.0, 1.0, 0.5, 0.15625};
+        for (int n = 0; n < 4; ++n) weights.push_back(smoothBlendWeight(static_cast<double>(rng()) / 4294967296.0));
+        for (const double w : weights) {
+            EXPECT_EQ(blendAcross(p, sample, w), blendPixel(p, sample, zero, zero, w, 0.0, 0.0))
+                << ::testing::PrintToString(p) << " " << ::testing::PrintToString(sample) << " "
+                << w;
+            EXPECT_EQ(blendDown(p, sample, w), blendPixel(p, zero, sample, zero, 0.0, w, 0.0))
+                << ::testing::PrintToString(p) << " " << ::testing::PrintToString(sample) << " "
+                << w;
+        }
+    }
 }
 
 }  // namespace

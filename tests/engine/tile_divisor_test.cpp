@@ -20,7 +20,8 @@ constexpr A_long kLargestLayerSide = 30000;
 ::testing::AssertionResult splitsAlike(A_long position, A_long size) {
     const AxisSplit plain = splitAxis(position, size);
     const AxisSplit fast = splitAxis(position, makeTileDivisor(size));
-    if (fast.index == plain.index && fast.local == plain.local) return ::testing::AssertionSuccess();
+    if (fast.index == plain.index && fast.local == plain.local)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << position << " / " << size << ": (" << fast.index << ", " << fast.local
            << ") instead of (" << plain.index << ", " << plain.local << ")";
@@ -57,8 +58,8 @@ std::vector<A_long> edgePositions(A_long size) {
         divisor.multiplier <= (std::uint64_t{1} << 32) && divisor.size == size) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "size " << size << ": multiplier "
-                                         << divisor.multiplier << ", shift " << divisor.shift;
+    return ::testing::AssertionFailure() << "size " << size << ": multiplier " << divisor.multiplier
+                                         << ", shift " << divisor.shift;
 }
 
 TEST(TileDivisor, MeetsTheConditionOfExactnessForEveryLayerSize) {
