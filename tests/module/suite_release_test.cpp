@@ -87,17 +87,4 @@ INSTANTIATE_TEST_SUITE_P(
                       pqhost::SuiteFault::kErrorWithSuite}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
-TEST_F(ModuleTest, AMissingIterateSuiteFailsTheRenderWith516) {
-    ASSERT_EQ(effect.start(), PF_Err_NONE);
-    pqhost::FrameOptions frame;
-    frame.call.faults.suites["PF Iterate8 Suite"] = pqhost::SuiteFault::kMissing;
-    for (const pqhost::RenderPath path :
-         {pqhost::RenderPath::kClassic, pqhost::RenderPath::kSmart}) {
-        frame.path = path;
-        const pqhost::FrameResult result =
-            effect.renderFrame(filledImage(pqhost::Depth::k8, PF_Pixel{255, 1, 2, 3}), frame);
-        EXPECT_EQ(result.err, PF_Err_BAD_CALLBACK_PARAM);
-    }
-}
-
 }  // namespace

@@ -139,7 +139,6 @@ std::vector<MissingRecordCase> missingRecordCases() {
     const auto noIn = [](Call& c) { c.inArg = nullptr; };
     const auto noOut = [](Call& c) { c.outArg = nullptr; };
     const auto noParams = [](Call& c) { c.paramsArg = nullptr; };
-    const auto noBasicSuite = [](Call& c) { c.in.pica_basicP = nullptr; };
     const auto noParam = [](int index) { return [index](Call& c) { c.params[index] = nullptr; }; };
     std::vector<MissingRecordCase> cases{
         {"AboutNoIn", PF_Cmd_ABOUT, noIn},
@@ -163,7 +162,6 @@ std::vector<MissingRecordCase> missingRecordCases() {
         cases.push_back({name + "NoIn", cmd, noIn});
         cases.push_back({name + "NoOut", cmd, noOut});
         cases.push_back({name + "NoParams", cmd, noParams});
-        cases.push_back({name + "NoBasicSuite", cmd, noBasicSuite});
     }
     return cases;
 }

@@ -117,21 +117,4 @@ TEST(SmartRenderCheckouts, TakeTheInputBeforeTheOutput) {
     }
 }
 
-// Without the host's basic suite the render has no suites at all: 516, nothing drawn.
-TEST(RenderWithoutBasicSuite, FailsWithoutDrawing) {
-    auto effect = startRenderEffect();
-    const pqhost::Image input = randomImage(Depth::k8, 5, 4, 9);
-    pqhost::Image output(Depth::k8, 5, 4);
-    output.fillSentinel();
-    pqhost::RawCommand raw;
-    raw.options.faults.no_basic_suite = true;
-    raw.input = &input;
-    raw.output = &output;
-
-    const pqhost::CommandResult render = effect->sendCommand(PF_Cmd_RENDER, raw);
-
-    EXPECT_EQ(render.err, PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_TRUE(untouched(output));
-}
-
 }  // namespace

@@ -1,4 +1,4 @@
-#include "module_fixture.h"
+#include "linked_effect.h"
 #include "param_index.h"
 
 #include <string>
@@ -7,7 +7,7 @@ namespace {
 
 // A layer and an output for raw commands, with the out record filled with a pattern so that
 // any write shows.
-class RawCommandTest : public ModuleTest {
+class RawCommandTest : public LinkedEffectTest {
 protected:
     static constexpr PF_Pixel kLayerPixel{255, 10, 20, 30};
 
@@ -76,8 +76,8 @@ TEST_P(UnknownCommandTest, AnswersSuccessAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UnknownCommandTest,
-                         ::testing::Values(2, 3, 5, 6, 7, 8, 9, 12, 15, 16, 17, 18, 19, 20, 21,
-                                           22, 25, 26, 1000, 0x7FFFFFFF, -1, -24));
+                         ::testing::Values(2, 3, 5, 6, 7, 8, 9, 12, 15, 16, 17, 18, 19, 20, 21, 22,
+                                           25, 26, 1000, 0x7FFFFFFF, -1, -24));
 
 // The smart commands' extra records, pointing at the host's callbacks.
 struct SmartExtras {
