@@ -19,16 +19,15 @@ PF_Err writeConstant(void* /*refcon*/, A_long /*x*/, A_long /*y*/, Pixel* /*in*/
 }
 
 template <typename Suite, typename Kernel>
-PF_Err iterateConstant(PF_InData* in_data, const char* suiteName, PF_EffectWorld* output,
-                       Kernel kernel) {
+PF_Err iterateConstant(PF_InData* in_data, const char* suiteName, A_long version,
+                       PF_EffectWorld* output, Kernel kernel) {
     const void* suite = nullptr;
-    if (in_data->pica_basicP->AcquireSuite(suiteName, kPFIterateSuiteVersion1, &suite) != 0 ||
-        suite == nullptr) {
+    if (in_data->pica_basicP->AcquireSuite(suiteName, version, &suite) != 0 || suite == nullptr) {
         return PF_Err_BAD_CALLBACK_PARAM;
     }
     const PF_Err err = static_cast<const Suite*>(suite)->iterate(
         in_data, 0, output->height, nullptr, nullptr, nullptr, kernel, output);
-    in_data->pica_basicP->ReleaseSuite(suiteName, kPFIterateSuiteVersion1);
+    in_data->pica_basicP->ReleaseSuite(suiteName, version);
     return err;
 }
 
@@ -48,13 +47,15 @@ PF_Err floorMainEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* /*out_data*/,
     PF_EffectWorld* output = nullptr;
     if (const PF_Err err = smart->cb->checkout_output(in_data->effect_ref, &output)) return err;
     if constexpr (D == Depth::k8) {
-        return iterateConstant<PF_Iterate8Suite1>(in_data, kPFIterate8Suite, output,
-                                                  writeConstant<PF_Pixel>);
+        return iterateConstant<PF_Iterate8Suite1>(
+            in_data, kPFIterate8Suite, kPFIterate8SuiteVersion1, output, writeConstant<PF_Pixel>);
     } else if constexpr (D == Depth::k16) {
-        return iterateConstant<PF_iterate16Suite1>(in_data, kPFIterate16Suite, output,
+        return iterateConstant<PF_iterate16Suite1>(in_data, kPFIterate16Suite,
+                                                   kPFIterate16SuiteVersion1, output,
                                                    writeConstant<PF_Pixel16>);
     } else {
-        return iterateConstant<PF_iterateFloatSuite1>(in_data, kPFIterateFloatSuite, output,
+        return iterateConstant<PF_iterateFloatSuite1>(in_data, kPFIterateFloatSuite,
+                                                      kPFIterateFloatSuiteVersion1, output,
                                                       writeConstant<PF_PixelFloat>);
     }
 }
@@ -64,7 +65,7 @@ PF_Err noRegistration(PF_PluginDataPtr, PF_PluginDataCB2, SPBasicSuite*, const c
     return PF_Err_NONE;
 }
 
-PF_MainEntryFunc floorEntry(Depth depth) {
+PF_FilterProc floorEntry(Depth depth) {
     switch (depth) {
         case Depth::k8: return floorMainEntry<Depth::k8>;
         case Depth::k16: return floorMainEntry<Depth::k16>;

@@ -22,7 +22,7 @@ public:
     static Module load(const std::filesystem::path& path);
 
     // Entry points linked into the caller. Throws ModuleError if either is null.
-    Module(PF_MainEntryFunc main, PF_PluginDataEntryFunc2 pluginData);
+    Module(PF_FilterProc main, PluginDataEntryFunction2Ptr pluginData);
 
     Module(Module&& other) noexcept;
     Module& operator=(Module&& other) noexcept;
@@ -30,8 +30,8 @@ public:
     Module& operator=(const Module&) = delete;
     ~Module();
 
-    PF_MainEntryFunc mainEntry() const { return mainEntry_; }
-    PF_PluginDataEntryFunc2 pluginDataEntry() const { return pluginDataEntry_; }
+    PF_FilterProc mainEntry() const { return mainEntry_; }
+    PluginDataEntryFunction2Ptr pluginDataEntry() const { return pluginDataEntry_; }
     const std::filesystem::path& path() const { return path_; }  // empty when not loaded
 
 private:
@@ -39,8 +39,8 @@ private:
     void unload() noexcept;
 
     void* library_ = nullptr;
-    PF_MainEntryFunc mainEntry_ = nullptr;
-    PF_PluginDataEntryFunc2 pluginDataEntry_ = nullptr;
+    PF_FilterProc mainEntry_ = nullptr;
+    PluginDataEntryFunction2Ptr pluginDataEntry_ = nullptr;
     std::filesystem::path path_;
 };
 

@@ -40,7 +40,7 @@ struct GlobalInfo {
 };
 
 // A definition passed to add_param. A popup's choice string is copied into `popup_choices`
-// and `def.u.pd.namesptr` is null, so that no copy of the record points into the module.
+// and `def.u.pd.u.namesptr` is null, so that no copy of the record points into the module.
 struct ParamDefinition {
     PF_ParamDef def{};
     std::string popup_choices;

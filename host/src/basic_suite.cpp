@@ -21,11 +21,11 @@ struct SuiteTable {
 
 const void* findSuite(std::string_view name, A_long version) {
     static const SuiteTable kSuites[] = {
-        {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion2, &kParamUtilsSuite},
+        {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1, &kParamUtilsSuite},
         {kPFWorldSuite, kPFWorldSuiteVersion2, &kWorldSuite},
-        {kPFIterate8Suite, kPFIterateSuiteVersion1, &kIterate8Suite},
-        {kPFIterate16Suite, kPFIterateSuiteVersion1, &kIterate16Suite},
-        {kPFIterateFloatSuite, kPFIterateSuiteVersion1, &kIterateFloatSuite},
+        {kPFIterate8Suite, kPFIterate8SuiteVersion1, &kIterate8Suite},
+        {kPFIterate16Suite, kPFIterate16SuiteVersion1, &kIterate16Suite},
+        {kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1, &kIterateFloatSuite},
     };
     for (const SuiteTable& table : kSuites) {
         if (name == table.name && version == table.version) {
@@ -86,6 +86,8 @@ SPErr releaseSuite(const char* name, A_long version) {
 
 }  // namespace
 
-SPBasicSuite basicSuite() { return SPBasicSuite{&acquireSuite, &releaseSuite}; }
+SPBasicSuite basicSuite() {
+    return SPBasicSuite{.AcquireSuite = &acquireSuite, .ReleaseSuite = &releaseSuite};
+}
 
 }  // namespace pqhost::detail

@@ -121,10 +121,10 @@ void smartFrame(detail::EffectState& effect, const Image& input, const Image& la
         command.layer = &layer;
         command.layerPosition = options.layer_position;
     };
-    PF_PreRenderInput preInput{request, bitdepth};
+    PF_PreRenderInput preInput{.output_request = request, .bitdepth = bitdepth};
     PF_PreRenderOutput preOutput{};
     PF_PreRenderCallbacks preCallbacks = detail::preRenderCallbacks();
-    PF_PreRenderExtra preExtra{&preInput, &preOutput, &preCallbacks};
+    PF_PreRenderExtra preExtra{.input = &preInput, .output = &preOutput, .cb = &preCallbacks};
     {
         CommandState command(PF_Cmd_SMART_PRE_RENDER, options.call, effect.pool);
         setUp(command);
@@ -147,9 +147,11 @@ void smartFrame(detail::EffectState& effect, const Image& input, const Image& la
                             options.layer_position.v - result.top};
 
     std::deque<Image> crops;
-    PF_SmartRenderInput renderInput{request, bitdepth, preOutput.pre_render_data};
+    PF_SmartRenderInput renderInput{.output_request = request,
+                                    .bitdepth = bitdepth,
+                                    .pre_render_data = preOutput.pre_render_data};
     PF_SmartRenderCallbacks renderCallbacks = detail::smartRenderCallbacks();
-    PF_SmartRenderExtra renderExtra{&renderInput, &renderCallbacks};
+    PF_SmartRenderExtra renderExtra{.input = &renderInput, .cb = &renderCallbacks};
     CommandState command(PF_Cmd_SMART_RENDER, options.call, effect.pool);
     setUp(command);
     command.layerPixels = checkedOutLayers(frame.setup, layer, options.layer_position, crops);

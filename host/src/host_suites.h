@@ -6,7 +6,7 @@
 
 namespace pqhost::detail {
 
-extern const PF_ParamUtilsSuite2 kParamUtilsSuite;
+extern const PF_ParamUtilsSuite1 kParamUtilsSuite;
 extern const PF_WorldSuite2 kWorldSuite;
 extern const PF_Iterate8Suite1 kIterate8Suite;
 extern const PF_iterate16Suite1 kIterate16Suite;

@@ -83,12 +83,12 @@ Module Module::load(const std::filesystem::path& path) {
     if (pluginDataEntry == nullptr) {
         fail(path, std::string("it exports no ") + kPluginDataEntryName);
     }
-    module.mainEntry_ = std::bit_cast<PF_MainEntryFunc>(mainEntry);
-    module.pluginDataEntry_ = std::bit_cast<PF_PluginDataEntryFunc2>(pluginDataEntry);
+    module.mainEntry_ = std::bit_cast<PF_FilterProc>(mainEntry);
+    module.pluginDataEntry_ = std::bit_cast<PluginDataEntryFunction2Ptr>(pluginDataEntry);
     return module;
 }
 
-Module::Module(PF_MainEntryFunc main, PF_PluginDataEntryFunc2 pluginData)
+Module::Module(PF_FilterProc main, PluginDataEntryFunction2Ptr pluginData)
     : mainEntry_(main), pluginDataEntry_(pluginData) {
     if (mainEntry_ == nullptr || pluginDataEntry_ == nullptr) {
         throw ModuleError("an effect module needs both MainEntry and PluginDataEntryFunction2");

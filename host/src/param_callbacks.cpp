@@ -66,10 +66,10 @@ PF_Err addParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) 
         ParamDefinition& added = log.added_params.emplace_back();
         added.def = *def;
         if (def->param_type == PF_Param_POPUP) {
-            if (def->u.pd.namesptr != nullptr) {
-                added.popup_choices = def->u.pd.namesptr;
+            if (def->u.pd.u.namesptr != nullptr) {
+                added.popup_choices = def->u.pd.u.namesptr;
             }
-            added.def.u.pd.namesptr = nullptr;
+            added.def.u.pd.u.namesptr = nullptr;
         }
         return PF_Err_NONE;
     });
@@ -78,7 +78,8 @@ PF_Err addParam(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def) 
 }  // namespace
 
 PF_InteractCallbacks interactCallbacks() {
-    return PF_InteractCallbacks{&checkoutParam, &checkinParam, &addParam};
+    return PF_InteractCallbacks{
+        .checkout_param = &checkoutParam, .checkin_param = &checkinParam, .add_param = &addParam};
 }
 
 }  // namespace pqhost::detail

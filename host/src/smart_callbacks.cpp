@@ -113,10 +113,14 @@ PF_Err checkoutOutput(PF_ProgPtr effect_ref, PF_EffectWorld** output) {
 
 }  // namespace
 
-PF_PreRenderCallbacks preRenderCallbacks() { return PF_PreRenderCallbacks{&checkoutLayer}; }
+PF_PreRenderCallbacks preRenderCallbacks() {
+    return PF_PreRenderCallbacks{.checkout_layer = &checkoutLayer};
+}
 
 PF_SmartRenderCallbacks smartRenderCallbacks() {
-    return PF_SmartRenderCallbacks{&checkoutLayerPixels, &checkinLayerPixels, &checkoutOutput};
+    return PF_SmartRenderCallbacks{.checkout_layer_pixels = &checkoutLayerPixels,
+                                   .checkin_layer_pixels = &checkinLayerPixels,
+                                   .checkout_output = &checkoutOutput};
 }
 
 }  // namespace pqhost::detail

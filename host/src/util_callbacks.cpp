@@ -120,7 +120,11 @@ PF_Err copy(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst, PF_
 }  // namespace
 
 PF_UtilCallbacks utilCallbacks() {
-    return PF_UtilCallbacks{PF_ANSICallbacks{&ansiSprintf, &ansiStrcpy}, &fill, &copy};
+    return PF_UtilCallbacks{
+        .copy = &copy,
+        .fill = &fill,
+        .ansi = PF_ANSICallbacks{.sprintf = &ansiSprintf, .strcpy = &ansiStrcpy},
+    };
 }
 
 }  // namespace pqhost::detail

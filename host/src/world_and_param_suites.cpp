@@ -45,7 +45,7 @@ PF_Err updateParamUi(PF_ProgPtr effect_ref, PF_ParamIndex param_index, const PF_
 
 }  // namespace
 
-const PF_WorldSuite2 kWorldSuite{&getPixelFormat};
-const PF_ParamUtilsSuite2 kParamUtilsSuite{&updateParamUi};
+const PF_WorldSuite2 kWorldSuite{.PF_GetPixelFormat = &getPixelFormat};
+const PF_ParamUtilsSuite1 kParamUtilsSuite{.PF_UpdateParamUI = &updateParamUi};
 
 }  // namespace pqhost::detail

@@ -1,5 +1,6 @@
 #include "blend_borders_ui.h"
 
+#include "acquired_suite.h"
 #include "param_index.h"
 #include "tiling_mode_table.h"
 
@@ -36,6 +37,10 @@ PF_Err updateBlendBordersUi(RenderContext& context, PF_ParamDef* params[]) {
     } else {
         blend.ui_flags &= ~PF_PUI_DISABLED;
     }
-    const PF_ParamUtilsSuite2* paramUtils = context.suites.ParamUtilsSuite2();
-    return paramUtils->PF_UpdateParamUI(context.inData->effect_ref, PARAM_BLEND_BORDERS, &blend);
+    // Version 2 of the suite, which the command's suite handler does not hand out.
+    const AcquiredSuite<PF_ParamUtilsSuite1> paramUtils(
+        *context.inData->pica_basicP, kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1);
+    if (paramUtils.get() == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+    return paramUtils.get()->PF_UpdateParamUI(context.inData->effect_ref, PARAM_BLEND_BORDERS,
+                                              &blend);
 }

@@ -31,7 +31,7 @@ void setValues(PF_ParamDef& def, const PopupValues& values) {
     def.u.pd.value = values.dephault;
     def.u.pd.num_choices = values.num_choices;
     def.u.pd.dephault = values.dephault;
-    def.u.pd.namesptr = values.names;
+    def.u.pd.u.namesptr = values.names;
 }
 
 // Every member not set here, padding included, stays zero as the host expects.

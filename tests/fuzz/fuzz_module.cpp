@@ -303,11 +303,12 @@ void sendRaw(Session& session, FuzzedDataProvider& data) {
     request.field = data.ConsumeIntegral<PF_Field>();
     request.channel_mask = data.ConsumeIntegral<PF_ChannelMask>();
     PF_PreRenderCallbacks preRenderCallbacks = Effect::preRenderCallbacks();
-    PF_PreRenderInput preRenderInput{request, pqhost::bitsPerChannel(anyDepth(data))};
+    PF_PreRenderInput preRenderInput{.output_request = request,
+                                     .bitdepth = pqhost::bitsPerChannel(anyDepth(data))};
     PF_PreRenderOutput preRenderOutput{};
     PF_PreRenderExtra preRender{&preRenderInput, &preRenderOutput, &preRenderCallbacks};
     PF_SmartRenderCallbacks smartCallbacks = Effect::smartRenderCallbacks();
-    PF_SmartRenderInput smartInput{request, preRenderInput.bitdepth, nullptr};
+    PF_SmartRenderInput smartInput{.output_request = request, .bitdepth = preRenderInput.bitdepth};
     PF_SmartRenderExtra smart{&smartInput, &smartCallbacks};
     if (data.ConsumeIntegralInRange(0, 15) != 0) {
         if (cmd == PF_Cmd_SMART_PRE_RENDER) raw.extra = &preRender;

@@ -41,11 +41,11 @@ PF_Err tilingEffect(PF_Cmd cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* par
         out->height = params[0]->u.ld.height;
     } else if (cmd == PF_Cmd_RENDER) {
         const auto* suite = fake::acquire<PF_iterateFloatSuite1>(in, kPFIterateFloatSuite,
-                                                                 kPFIterateSuiteVersion1);
+                                                                 kPFIterateFloatSuiteVersion1);
         Shift shift{&params[0]->u.ld, amount.u.sd.value};
         const PF_Err err = suite->iterate(in, 0, output->height, nullptr, nullptr, &shift,
                                           &shiftKernel, output);
-        in->pica_basicP->ReleaseSuite(kPFIterateFloatSuite, kPFIterateSuiteVersion1);
+        in->pica_basicP->ReleaseSuite(kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
         return err;
     }
     return PF_Err_NONE;
@@ -108,7 +108,8 @@ TEST(Concurrency, ParallelFramesOfOneAndOfSeveralEffectsMatchTheOneThreadRender)
         }
     }
     EXPECT_EQ(shared.ledger().outstanding(), 0);
-    EXPECT_EQ(shared.ledger().acquired(kPFIterateFloatSuite, kPFIterateSuiteVersion1), 4 * kFramesEach);
+    EXPECT_EQ(shared.ledger().acquired(kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1),
+              4 * kFramesEach);
 }
 
 }  // namespace

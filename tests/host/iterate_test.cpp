@@ -56,15 +56,16 @@ struct IteratingEffect {
     bool withSource = false;
 
     template <class Suite, class Pixel>
-    PF_Err run(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* output, const char* name) {
-        const auto* suite = fake::acquire<Suite>(in, name, kPFIterateSuiteVersion1);
+    PF_Err run(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* output, const char* name,
+               A_long version) {
+        const auto* suite = fake::acquire<Suite>(in, name, version);
         if (suite == nullptr) {
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         PF_EffectWorld* src = withSource ? &params[0]->u.ld : nullptr;
         const PF_Err err = suite->iterate(in, 0, output->height, src, area, visits,
                                           &countingKernel<Pixel>, output);
-        in->pica_basicP->ReleaseSuite(name, kPFIterateSuiteVersion1);
+        in->pica_basicP->ReleaseSuite(name, version);
         return err;
     }
 
@@ -75,11 +76,15 @@ struct IteratingEffect {
         }
         const auto depth = *static_cast<const Depth*>(extra);
         switch (depth) {
-        case Depth::k8: return run<PF_Iterate8Suite1, PF_Pixel>(in, params, output, kPFIterate8Suite);
-        case Depth::k16:
-            return run<PF_iterate16Suite1, PF_Pixel16>(in, params, output, kPFIterate16Suite);
-        case Depth::kFloat:
-            return run<PF_iterateFloatSuite1, PF_PixelFloat>(in, params, output, kPFIterateFloatSuite);
+            case Depth::k8:
+                return run<PF_Iterate8Suite1, PF_Pixel>(in, params, output, kPFIterate8Suite,
+                                                        kPFIterate8SuiteVersion1);
+            case Depth::k16:
+                return run<PF_iterate16Suite1, PF_Pixel16>(in, params, output, kPFIterate16Suite,
+                                                           kPFIterate16SuiteVersion1);
+            case Depth::kFloat:
+                return run<PF_iterateFloatSuite1, PF_PixelFloat>(
+                    in, params, output, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
         }
         return PF_Err_NONE;
     }

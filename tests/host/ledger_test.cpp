@@ -32,11 +32,13 @@ TEST(SuiteLedger, EachCommandCountsItsSuitesAndTheEffectAddsThemUp) {
                                              PF_LayerDef*, void*) {
         const SPBasicSuite* basic = in->pica_basicP;
         const void* suite = nullptr;
-        basic->AcquireSuite(kPFIterate8Suite, kPFIterateSuiteVersion1, &suite);
-        basic->AcquireSuite(kPFIterate8Suite, kPFIterateSuiteVersion1, &suite);
-        releases.push_back(basic->ReleaseSuite(kPFIterate8Suite, kPFIterateSuiteVersion1) == kSPNoError);
+        basic->AcquireSuite(kPFIterate8Suite, kPFIterate8SuiteVersion1, &suite);
+        basic->AcquireSuite(kPFIterate8Suite, kPFIterate8SuiteVersion1, &suite);
+        releases.push_back(basic->ReleaseSuite(kPFIterate8Suite, kPFIterate8SuiteVersion1) ==
+                           kSPNoError);
         if (cmd == PF_Cmd_UPDATE_PARAMS_UI) {
-            releases.push_back(basic->ReleaseSuite(kPFIterate8Suite, kPFIterateSuiteVersion1) == kSPNoError);
+            releases.push_back(basic->ReleaseSuite(kPFIterate8Suite, kPFIterate8SuiteVersion1) ==
+                               kSPNoError);
         }
         // A name the host does not have, and a version it does not have.
         if (basic->AcquireSuite("No Such Suite", 1, &suite) == kSPNoError ||
@@ -53,7 +55,7 @@ TEST(SuiteLedger, EachCommandCountsItsSuitesAndTheEffectAddsThemUp) {
     EXPECT_EQ(leaking.suites.refused("No Such Suite", 1), 1);
     const auto balanced = effect.updateParamsUi();
     EXPECT_EQ(balanced.suites.outstanding(), 0);
-    EXPECT_EQ(effect.ledger().acquired(kPFIterate8Suite, kPFIterateSuiteVersion1), 4);
+    EXPECT_EQ(effect.ledger().acquired(kPFIterate8Suite, kPFIterate8SuiteVersion1), 4);
     EXPECT_EQ(effect.ledger().outstanding(), 1);
     EXPECT_EQ(releases, (std::vector<bool>{true, false, true, true, false}));
 }

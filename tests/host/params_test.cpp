@@ -32,7 +32,7 @@ struct ParamEffect {
             slider.u.sd.value = 3;
             PF_ParamDef popup = named(PF_Param_POPUP, "Mode", 2);
             popup.u.pd.value = 2;
-            popup.u.pd.namesptr = "First|Second";
+            popup.u.pd.u.namesptr = "First|Second";
             PF_ParamDef fixed = named(PF_Param_FIX_SLIDER, "Mix", 3);
             fixed.u.fd.value = 1 << 15;
             for (PF_ParamDef* def : {&slider, &popup, &fixed}) {
@@ -49,10 +49,10 @@ struct ParamEffect {
         checkoutErr = in->inter.checkout_param(in->effect_ref, probe, in->current_time,
                                                in->time_step, in->time_scale, &seen);
         in->inter.checkin_param(in->effect_ref, &seen);
-        const auto* utils = fake::acquire<PF_ParamUtilsSuite2>(in, kPFParamUtilsSuite,
-                                                               kPFParamUtilsSuiteVersion2);
+        const auto* utils =
+            fake::acquire<PF_ParamUtilsSuite1>(in, kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1);
         const PF_Err err = utils->PF_UpdateParamUI(in->effect_ref, probe, &seen);
-        in->pica_basicP->ReleaseSuite(kPFParamUtilsSuite, kPFParamUtilsSuiteVersion2);
+        in->pica_basicP->ReleaseSuite(kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1);
         return err;
     }
 };
@@ -65,7 +65,7 @@ TEST(Params, SetupStoresTheDefinitionsAndValuesStartAsDefined) {
     const auto definitions = effect.definitions();
     ASSERT_EQ(definitions.size(), 3u);
     EXPECT_EQ(definitions[1].popup_choices, "First|Second");
-    EXPECT_EQ(definitions[1].def.u.pd.namesptr, nullptr);
+    EXPECT_EQ(definitions[1].def.u.pd.u.namesptr, nullptr);
     const auto params = effect.params();
     ASSERT_EQ(params.size(), 4u);
     EXPECT_EQ(params[0].param_type, PF_Param_LAYER);

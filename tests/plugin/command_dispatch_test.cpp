@@ -59,7 +59,9 @@ struct Call {
         std::memset(&out, 0, sizeof out);
         std::memset(&paramRecords, 0, sizeof paramRecords);
         std::memset(&world, 0, sizeof world);
-        in.inter = {countCheckout, countCheckin, countAddParam};
+        in.inter = {.checkout_param = countCheckout,
+                    .checkin_param = countCheckin,
+                    .add_param = countAddParam};
         utils.ansi.sprintf = countSprintf;
         utils.ansi.strcpy = countStrcpy;
         utils.fill = countFill;
@@ -72,7 +74,7 @@ struct Call {
     }
 
     PF_UtilCallbacks utils{};
-    SPBasicSuite basic{countAcquire, countRelease};
+    SPBasicSuite basic{.AcquireSuite = countAcquire, .ReleaseSuite = countRelease};
     PF_InData in;
     PF_OutData out;
     PF_ParamDef paramRecords[PARAM_COUNT];

@@ -92,12 +92,12 @@ TEST_F(ParamsSetupTest, AppendsTheSixDefinitionsWithEveryOtherByteZero) {
         PF_ParamDef& added = log.added[i];
         // The choice text is checked by value; its address is the module's own.
         if (added.param_type == PF_Param_POPUP) {
-            ASSERT_NE(added.u.pd.namesptr, nullptr);
-            EXPECT_EQ(std::string(added.u.pd.namesptr),
+            ASSERT_NE(added.u.pd.u.namesptr, nullptr);
+            EXPECT_EQ(std::string(added.u.pd.u.namesptr),
                       "Repeat|Checker Flip H|Checker Flip V|Unfold|Checker 180 deg|"
                       "Checker Flip 45 deg|Checker 90 deg CCW|Checker 90 deg CW|Rosette|"
                       "Random|None|(-|Turn CW|Turn CCW|Twist|Slide|Brick");
-            added.u.pd.namesptr = nullptr;
+            added.u.pd.u.namesptr = nullptr;
         }
         EXPECT_EQ(std::memcmp(&added, &expected[i], sizeof added), 0);
     }

@@ -4,12 +4,12 @@
 
 AEGP_SuiteHandler::AEGP_SuiteHandler(const SPBasicSuite* pica_basicP) : basic_(pica_basicP) {
     if (basic_ == nullptr) {
-        throw PF_Err{PF_Err_BAD_CALLBACK_PARAM};
+        MissingSuiteError();
     }
 }
 
 AEGP_SuiteHandler::~AEGP_SuiteHandler() {
-    for (const Slot* slot : {&paramUtils_, &iterate8_, &iterate16_, &iterateFloat_}) {
+    for (const Slot* slot : {&iterate8_, &iterate16_, &iterateFloat_}) {
         if (slot->suite != nullptr) {
             basic_->ReleaseSuite(slot->name, slot->version);
         }
@@ -25,15 +25,11 @@ const void* AEGP_SuiteHandler::acquire(Slot& slot) {
             if (suite != nullptr) {
                 basic_->ReleaseSuite(slot.name, slot.version);
             }
-            throw PF_Err{PF_Err_BAD_CALLBACK_PARAM};
+            MissingSuiteError();
         }
         slot.suite = suite;
     }
     return slot.suite;
-}
-
-const PF_ParamUtilsSuite2* AEGP_SuiteHandler::ParamUtilsSuite2() {
-    return static_cast<const PF_ParamUtilsSuite2*>(acquire(paramUtils_));
 }
 
 const PF_Iterate8Suite1* AEGP_SuiteHandler::Iterate8Suite1() {

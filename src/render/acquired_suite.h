@@ -1,0 +1,32 @@
+// A suite taken straight from the host's basic suite for one scope, for the suites that the
+// command's suite handler does not hand out. It is released when the scope ends, under the
+// name and version it was acquired with, also when the host reported an error yet handed one
+// out.
+#pragma once
+
+#include "ae_suites.h"
+
+template <typename Suite>
+class AcquiredSuite {
+public:
+    AcquiredSuite(const SPBasicSuite& basic, const char* name, A_long version)
+        : basic_(basic), name_(name), version_(version) {
+        acquired_ = basic_.AcquireSuite(name_, version_, &suite_) == kSPNoError;
+    }
+    ~AcquiredSuite() {
+        if (suite_ != nullptr) basic_.ReleaseSuite(name_, version_);
+    }
+
+    AcquiredSuite(const AcquiredSuite&) = delete;
+    AcquiredSuite& operator=(const AcquiredSuite&) = delete;
+
+    // Null when the host has no such suite or reported an error.
+    const Suite* get() const { return acquired_ ? static_cast<const Suite*>(suite_) : nullptr; }
+
+private:
+    const SPBasicSuite& basic_;
+    const char* name_;
+    A_long version_;
+    const void* suite_ = nullptr;
+    bool acquired_ = false;
+};
