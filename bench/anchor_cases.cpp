@@ -2,13 +2,14 @@
 // pipeline engineer would reach for), at every depth.
 #include <opencv2/core.hpp>
 
+#include <atomic>
 #include <cstring>
 
 #include "anchor_cases.h"
 #include "frame_geometry.h"
 #include "opencv_types.h"
+#include "pqhost/worker_pool.h"
 #include "test_images.h"
-#include "worker_pool.h"
 
 namespace pqbench {
 namespace {
@@ -18,8 +19,9 @@ cv::Mat wrap(PixelBuffer& buffer, Depth depth) {
                    buffer.rowBytes);
 }
 
-WorkerPool& sharedPool() {
-    static WorkerPool pool(allThreads());
+// The kind of pool our host iterates on, so thread start-up never enters a measurement.
+pqhost::WorkerPool& sharedPool() {
+    static pqhost::WorkerPool pool;
     return pool;
 }
 
@@ -45,9 +47,14 @@ void memsetAllThreads(benchmark::State& state, Depth depth) {
         std::memset(output.bytes.data() + firstRow * output.rowBytes, 0,
                     (endRow - firstRow) * output.rowBytes);
     };
-    const std::function<void(int)> task = clearBand;
+    // Each run takes the next band until none is left, as iterate's rows are shared out.
+    std::atomic<int> nextBand{0};
+    const std::function<void()> task = [&] {
+        for (int band = nextBand++; band < bands; band = nextBand++) clearBand(band);
+    };
     for (auto _ : state) {
-        sharedPool().run(bands, task);
+        nextBand = 0;
+        sharedPool().run(static_cast<unsigned>(allThreads()), task);
         benchmark::ClobberMemory();
     }
 }

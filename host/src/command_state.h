@@ -16,7 +16,7 @@
 #include "pqhost/depth.h"
 #include "pqhost/image.h"
 #include "pqhost/records.h"
-#include "worker_pool.h"
+#include "pqhost/worker_pool.h"
 
 namespace pqhost::detail {
 

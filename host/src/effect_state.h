@@ -8,7 +8,7 @@
 
 #include "command_state.h"
 #include "pqhost/effect.h"
-#include "worker_pool.h"
+#include "pqhost/worker_pool.h"
 
 namespace pqhost {
 
@@ -16,7 +16,7 @@ namespace detail {
 
 struct EffectState {
     std::shared_ptr<const Module> module;
-    detail::WorkerPool pool;  // before anything that may run on it
+    WorkerPool pool;  // before anything that may run on it
 
     mutable std::mutex mutex;  // guards everything below
     std::vector<Registration> registrations;

@@ -1,8 +1,8 @@
-#include "worker_pool.h"
+#include "pqhost/worker_pool.h"
 
 #include <algorithm>
 
-namespace pqhost::detail {
+namespace pqhost {
 
 namespace {
 constexpr unsigned kMaxWorkers = 256;
@@ -69,4 +69,4 @@ void WorkerPool::work() {
     }
 }
 
-}  // namespace pqhost::detail
+}  // namespace pqhost

@@ -1,5 +1,6 @@
-// A persistent pool of threads on which iterate spreads one frame's rows. Threads are
-// started when first needed and live as long as the pool; no frame starts a thread.
+// A persistent pool of threads on which iterate spreads one frame's rows, and the benchmarks'
+// anchors theirs. Threads are started when first needed and live as long as the pool; no
+// frame starts a thread.
 #pragma once
 
 #include <condition_variable>
@@ -9,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace pqhost::detail {
+namespace pqhost {
 
 class WorkerPool {
 public:
@@ -43,4 +44,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace pqhost::detail
+}  // namespace pqhost
