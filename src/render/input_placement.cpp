@@ -9,5 +9,5 @@ InputPlacement placeInput(const RenderContext& context) {
     }
     const std::int64_t dx = std::int64_t{input.origin_x} - context.output->origin_x;
     const std::int64_t dy = std::int64_t{input.origin_y} - context.output->origin_y;
-    return {dx, dy, offsetRect(widen(input.extent_hint), dx, dy)};
+    return {dx, dy, offsetRect(toRect64(input.extent_hint), dx, dy)};
 }

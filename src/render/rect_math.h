@@ -17,7 +17,7 @@ struct Rect64 {
 inline bool isEmptyRect(const PF_LRect& r) { return r.left >= r.right || r.top >= r.bottom; }
 inline bool isEmptyRect(const Rect64& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-inline Rect64 widen(const PF_LRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+inline Rect64 toRect64(const PF_LRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 inline Rect64 offsetRect(const Rect64& r, std::int64_t dx, std::int64_t dy) {
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};

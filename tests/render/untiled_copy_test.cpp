@@ -50,7 +50,7 @@ TEST_P(UntiledCopy, ClipsSourceAndDestinationTogether) {
     PF_EffectWorld output{};
     output.width = c.outputWidth;
     output.height = c.outputHeight;
-    const Rect64 placed = c.smart ? offsetRect(widen(c.extentHint), c.dx, c.dy)
+    const Rect64 placed = c.smart ? offsetRect(toRect64(c.extentHint), c.dx, c.dy)
                                   : offsetRect(imageBounds(input), c.dx, c.dy);
 
     const std::optional<CopyRects> rects =
