@@ -1,12 +1,17 @@
-// Between a file's interleaved samples and the host's pixels. Values pass as the file stores
-// them (no premultiplying either way); only 16-bit samples change scale, since files hold
-// 0 to 65535 and the host 0 to 32768.
+// Between a file's interleaved channels and the host's ARGB pixels. The colour channels and
+// alpha render as one host image; any further channels (depth, masks, other layers) render
+// three to a host image, in its red, green and blue, so that they are tiled exactly as the
+// colour is. Values pass as the file stores them (no premultiplying either way); only 16-bit
+// samples change scale, since files hold 0 to 65535 and the host 0 to 32768.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
-#include "ae_pixels.h"
+#include "pqhost/image.h"
 
 namespace cli {
 
@@ -20,33 +25,55 @@ constexpr std::uint16_t hostToFile16(A_u_short h) {
     return static_cast<std::uint16_t>((held * 65535u + 16384u) / 32768u);
 }
 
-// Where the colour and alpha samples sit in a file's pixel. Gray files read one channel into
-// red, green and blue alike; files without alpha read as opaque.
-struct ChannelLayout {
-    int channels = 4;  // samples per pixel in the file
-    int red = 0;
-    int green = 1;
-    int blue = 2;
-    int alpha = 3;     // -1: no alpha channel
+// A channel of a host pixel, in the pixel's memory order.
+enum class PixelChannel { kAlpha, kRed, kGreen, kBlue };
+
+// Where one file channel goes: which of a frame's host images, and which channel of it.
+struct ChannelPlace {
+    int image = 0;
+    PixelChannel channel = PixelChannel::kRed;
 };
 
-// The layout of a file with `channels` (at least 1) samples and its alpha channel at `alphaChannel`
-// (-1 when the file names none; two- and four-channel files then take their last or fourth
-// channel as alpha).
-ChannelLayout channelLayout(int channels, int alphaChannel);
+// Where each file channel goes, and what the colour image takes from the file.
+struct ChannelPlan {
+    int red = 0;     // file channels of the colour image; all three the same for grey
+    int green = 0;
+    int blue = 0;
+    int alpha = -1;  // -1: none, the colour image is opaque
+    bool grey = false;
+    std::vector<int> extras;            // the further channels, in file order
+    std::vector<ChannelPlace> places;   // one per file channel
 
-// `count` pixels of interleaved file samples to host pixels. The 8-bit and float versions copy;
-// the 16-bit version rescales.
-void samplesToHost(const std::uint8_t* samples, const ChannelLayout& layout, std::size_t count,
-                   PF_Pixel8* out);
-void samplesToHost(const std::uint16_t* samples, const ChannelLayout& layout,
-                   std::size_t count, PF_Pixel16* out);
-void samplesToHost(const float* samples, const ChannelLayout& layout, std::size_t count,
-                   PF_PixelFloat* out);
+    int channels() const { return static_cast<int>(places.size()); }
+    // The host images a frame needs: the colour image and one per three further channels.
+    int images() const { return 1 + static_cast<int>((extras.size() + 2) / 3); }
+};
 
-// `count` host pixels to interleaved RGBA samples.
-void hostToRgba(const PF_Pixel8* pixels, std::size_t count, std::uint8_t* rgba);
-void hostToRgba(const PF_Pixel16* pixels, std::size_t count, std::uint16_t* rgba);
-void hostToRgba(const PF_PixelFloat* pixels, std::size_t count, float* rgba);
+// The plan for a file's channels, by their names where they say (R, G, B and Y, also after a
+// layer name as in "diffuse.R"), else by position: three or more channels besides alpha are
+// colour, fewer grey. `alphaChannel` is the file's own (-1 when it names none: then a channel
+// named A or alpha, or for unnamed channels the second of two or the fourth of four or more).
+ChannelPlan planChannels(int channels, std::span<const std::string> names, int alphaChannel);
+
+// `count` pixels of interleaved file samples into row `row` of each of `images`, which have
+// the plan's number of host images at one depth. Samples are the host image's type (16-bit
+// at the file's scale). Channels no file channel feeds are zero, alpha opaque.
+void samplesToHost(const std::uint8_t* samples, const ChannelPlan& plan, std::size_t count,
+                   std::span<pqhost::Image> images, A_long row);
+void samplesToHost(const std::uint16_t* samples, const ChannelPlan& plan, std::size_t count,
+                   std::span<pqhost::Image> images, A_long row);
+void samplesToHost(const float* samples, const ChannelPlan& plan, std::size_t count,
+                   std::span<pqhost::Image> images, A_long row);
+
+// The reverse: row `row` of the host images to `count` pixels of interleaved samples, one
+// per place (a plan's places give back the file's own channels).
+void hostToSamples(std::span<const pqhost::Image> images, A_long row,
+                   std::span<const ChannelPlace> places, std::size_t count,
+                   std::uint8_t* samples);
+void hostToSamples(std::span<const pqhost::Image> images, A_long row,
+                   std::span<const ChannelPlace> places, std::size_t count,
+                   std::uint16_t* samples);
+void hostToSamples(std::span<const pqhost::Image> images, A_long row,
+                   std::span<const ChannelPlace> places, std::size_t count, float* samples);
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // The two kinds of failure the tool reports, each with a one-line message naming the problem.
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,14 @@ struct UsageError : std::runtime_error {
 struct Failure : std::runtime_error {
     explicit Failure(const std::string& message) : std::runtime_error(message) {}
 };
+
+// A path in quotes, as messages name files.
+inline std::string quotedPath(const std::filesystem::path& path) {
+    std::string text(1, '\'');
+    text += path.string();
+    text += '\'';
+    return text;
+}
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;

@@ -8,6 +8,7 @@
 #include "effect_runner.h"
 #include "help_text.h"
 #include "image_file.h"
+#include "output_format.h"
 #include "progress_bar.h"
 #include "render_options.h"
 #include "replacement_file.h"
@@ -81,8 +82,9 @@ int runDemo(std::span<const std::string> args) {
         return kExitSuccess;
     }
     const DemoOptions options = parseDemoOptions(args);
-    if (!outputFormatOf(options.output).holds(pqhost::Depth::k8))
-        throw UsageError("the contact sheet is 8-bit: write it as .png or .tif");
+    const OutputFormat& format = outputFormatOf(options.output);
+    if (!format.holds(SampleDepth::k8) || !format.holdsAlpha)
+        throw UsageError("the contact sheet is 8-bit with alpha: write it as .png, .webp or .tif");
     removeTemporaryFilesOnInterrupt();
     const auto start = std::chrono::steady_clock::now();
 

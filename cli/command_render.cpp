@@ -15,6 +15,7 @@
 #include "frame_plan.h"
 #include "help_text.h"
 #include "image_file.h"
+#include "output_spec.h"
 #include "progress_bar.h"
 #include "render_options.h"
 #include "replacement_file.h"
@@ -57,9 +58,17 @@ void checkOutputDirectories(const std::vector<FrameFiles>& files) {
 struct FrameOutcome {
     A_long width = 0;
     A_long height = 0;
-    pqhost::Depth depth = pqhost::Depth::k8;
-    std::vector<std::string> messages;
+    SampleDepth depth = SampleDepth::k8;         // written at
+    pqhost::Depth renderDepth = pqhost::Depth::k8;
+    std::vector<std::string> messages;  // the effect's and the files' warnings
 };
+
+// "16-bit", or "16-bit (rendered at 32-bit float)" when the effect rendered at another depth.
+std::string depthsOf(const FrameOutcome& outcome) {
+    const std::string written(sampleDepthText(outcome.depth));
+    const std::string rendered(depthText(outcome.renderDepth));
+    return written == rendered ? written : written + " (rendered at " + rendered + ")";
+}
 
 class RenderCommand {
 public:
@@ -68,10 +77,11 @@ public:
           files_(planFrames(options_.input, options_.output, options_.frames)),
           format_(outputFormatOf(options_.output)),
           showProgress_(ProgressBar::wanted(stderr, options_.quiet)) {
-        if (options_.depth && !format_.holds(*options_.depth))
+        if (options_.outDepth && !format_.holds(*options_.outDepth))
             throw UsageError(std::string(format_.name) + " cannot hold " +
-                             std::string(depthText(*options_.depth)) + " pixels (it holds " +
-                             format_.depthsText() + ")");
+                             std::string(sampleDepthText(*options_.outDepth)) +
+                             " pixels (it holds " + format_.depthsText() + ")");
+        checkCompression(format_, options_.compression);
         checkOutputDirectories(files_);
     }
 
@@ -84,14 +94,16 @@ public:
             files_.size() == 1 ? renderSingle(runner) : renderSequence(runner);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
+        std::set<std::string> shown;
         for (const std::string& message : outcome.messages)
-            std::fprintf(stderr, "parquell render: warning: %s\n", message.c_str());
+            if (shown.insert(message).second)
+                std::fprintf(stderr, "parquell render: warning: %s\n", message.c_str());
         if (!options_.quiet) {
             const std::string frames =
                 files_.size() == 1 ? "" : std::to_string(files_.size()) + " frames, ";
             std::printf("wrote %s: %s%dx%d %s, %s, %.2f s\n", options_.output.c_str(),
                         frames.c_str(), outcome.width, outcome.height,
-                        std::string(depthText(outcome.depth)).c_str(),
+                        depthsOf(outcome).c_str(),
                         describeSettings(options_.effect).c_str(), elapsed.count());
         }
         return kExitSuccess;
@@ -105,16 +117,53 @@ private:
     FrameOutcome renderFile(const EffectRunner& runner, const FrameFiles& files,
                             const FrameRequest& request,
                             const std::function<void(A_long, A_long)>& rowsDone) const {
-        ImageFile in = readImageFile(files.input, options_.depth);
-        const pqhost::Depth depth = in.image.depth();
-        if (!format_.holds(depth))
-            throw Failure("'" + files.input.string() + "' renders at " +
-                          std::string(depthText(depth)) + ", which " +
-                          std::string(format_.name) + " cannot hold (it holds " +
-                          format_.depthsText() + "): choose --depth or another format");
-        RenderedFrame frame = runner.render(in.image, request, rowsDone);
-        writeImageFile(files.output, frame.image);
-        return {frame.image.width(), frame.image.height(), depth, std::move(frame.messages)};
+        InputFile in = readImageFile(files.input, options_.depth);
+        checkSubimages(files.input, in, format_);
+        FrameOutcome outcome;
+        if (in.hasMipLevels)
+            outcome.messages.push_back(quotedPath(files.input) +
+                                       " holds MIP levels: only the full-resolution level is "
+                                       "rendered and written");
+        std::vector<OutputLayout> layouts;
+        for (const InputPart& part : in.parts)
+            layouts.push_back(
+                planOutput(files.input, part, format_, options_.outDepth, outcome.messages));
+
+        // Every host image of every subimage renders alike; progress counts them in turn.
+        std::size_t imageCount = 0;
+        for (const InputPart& part : in.parts) imageCount += part.images.size();
+        std::size_t imagesDone = 0;
+        const auto imageRowsDone = [&](A_long done, A_long total) {
+            const auto all = static_cast<A_long>(imageCount);
+            rowsDone(static_cast<A_long>(imagesDone) * total + done, all * total);
+        };
+
+        std::vector<std::vector<pqhost::Image>> rendered(in.parts.size());
+        std::vector<OutputPart> outputs;
+        for (std::size_t p = 0; p < in.parts.size(); ++p) {
+            InputPart& part = in.parts[p];
+            RenderedGeometry geometry;
+            for (pqhost::Image& image : part.images) {
+                RenderedFrame frame = runner.render(
+                    image, request, rowsDone ? imageRowsDone : std::function<void(A_long, A_long)>());
+                ++imagesDone;
+                image = pqhost::Image();  // no longer needed
+                geometry = {frame.image.width(), frame.image.height(), frame.origin,
+                            request.downsample};
+                outcome.messages.insert(outcome.messages.end(), frame.messages.begin(),
+                                        frame.messages.end());
+                rendered[p].push_back(std::move(frame.image));
+            }
+            outputs.push_back({outputSpec(in, part, layouts[p], format_, options_.compression,
+                                          geometry),
+                               layouts[p].places, rendered[p]});
+        }
+        writeImageFile(files.output, outputs);
+        outcome.width = outputs.front().spec.width;
+        outcome.height = outputs.front().spec.height;
+        outcome.depth = layouts.front().depth;
+        outcome.renderDepth = rendered.front().front().depth();
+        return outcome;
     }
 
     FrameOutcome renderSingle(const EffectRunner& runner) const {

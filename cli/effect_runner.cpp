@@ -127,7 +127,7 @@ RenderedFrame EffectRunner::render(
     if (request.classic || request.bands <= 1) {
         pqhost::FrameResult frame = renderPiece(std::nullopt);
         if (rowsDone) rowsDone(frame.output.height(), frame.output.height());
-        return {std::move(frame.output), messages.take()};
+        return {std::move(frame.output), frame.origin, messages.take()};
     }
 
     // An empty request renders nothing but answers the whole result rectangle.
@@ -144,7 +144,7 @@ RenderedFrame EffectRunner::render(
         paste(band.output, image, top - whole.top);
         if (rowsDone) rowsDone(bottom - whole.top, height);
     }
-    return {std::move(image), messages.take()};
+    return {std::move(image), PF_Point{-whole.left, -whole.top}, messages.take()};
 }
 
 std::vector<pqhost::Registration> EffectRunner::registrations() const {

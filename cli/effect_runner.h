@@ -33,6 +33,7 @@ struct FrameRequest {
 
 struct RenderedFrame {
     pqhost::Image image;  // rows packed
+    PF_Point origin{0, 0};  // the output pixel at which the input's pixel (0, 0) lies
     std::vector<std::string> messages;  // what the effect wrote to return_msg, once each
 };
 

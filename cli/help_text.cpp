@@ -21,8 +21,10 @@ Exit status: 0 success, 2 usage error, 1 any other failure.
 const std::string_view kRenderHelp = R"(Usage: parquell render INPUT OUTPUT [options]
 
 Enlarges INPUT on each side and fills the new area with tiles of it, then writes OUTPUT.
-OUTPUT's extension chooses its format: .png (8 or 16-bit), .tif/.tiff (8, 16 or 32-bit
-float) or .exr (32-bit float); it holds the rendered depth or the command stops.
+OUTPUT's extension chooses its format: .png (8 or 16-bit), .jpg/.jpeg and .webp (8-bit),
+.tif/.tiff (8, 16-bit, half or 32-bit float) or .exr (half or 32-bit float). It keeps the
+input's channels, depth, subimages and metadata as far as the format holds them, and the
+command stops before rendering when the format cannot hold them.
 For a sequence, INPUT and OUTPUT hold a frame number, #### or %04d, and --frames is given.
 
 Effect:
@@ -33,7 +35,16 @@ Effect:
   --expand N         the same N on all four sides
   --blend P          "Blend Borders" in percent, 0 to 100, fractions allowed; default 0
 Rendering:
-  --depth 8|16|32    the depth to render at; default: the input's (half and float: 32)
+  --depth 8|16|32    the depth to render at; default: 8 for 8-bit files, else 32, which keeps
+                     every 16-bit value (16 runs the host's 16-bit pixels: 32,769 levels)
+Output:
+  --out-depth 8|16|half|32
+                     the depth to write; default: the input's, else the least the format
+                     holds without loss
+  --compression C    PNG: zlib level 0-9 (default 3); TIFF: none, lzw, zip, packbits;
+                     OpenEXR: none, rle, zip, zips, piz, pxr24, b44, b44a, dwaa, dwab
+                     (default: the input's own in the same format, else zip)
+  --quality Q        JPEG and WebP quality, 1 to 100; default 95
   --downsample N     render at 1/N resolution, as a host's preview does; 1 to 16, default 1
   --classic          frame setup and render instead of smart pre-render and smart render
   --threads N        threads per frame; default: all cores

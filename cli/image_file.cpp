@@ -1,17 +1,11 @@
 #include "image_file.h"
 
-#include <OpenImageIO/imageio.h>
-
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <vector>
 
-#include "channel_mapping.h"
 #include "cli_error.h"
 #include "replacement_file.h"
 
@@ -28,12 +22,6 @@ std::string firstLine(std::string text) {
 // Without the hint OpenImageIO premultiplies alpha on reading PNG and TIFF and divides it out
 // again on writing them; the tool passes values through untouched.
 constexpr char kUnassociatedAlpha[] = "oiio:UnassociatedAlpha";
-
-pqhost::Depth depthOfFormat(OIIO::TypeDesc format) {
-    if (format == OIIO::TypeDesc::UINT8) return pqhost::Depth::k8;
-    if (format == OIIO::TypeDesc::UINT16) return pqhost::Depth::k16;
-    return pqhost::Depth::kFloat;
-}
 
 OIIO::TypeDesc sampleType(pqhost::Depth depth) {
     switch (depth) {
@@ -53,56 +41,114 @@ void limitExrThreads() {
 }
 
 // Files are read and written a strip of rows at a time, so that only one full-size copy of
-// a large image is ever held.
+// a large image is ever held. A tiled file's strips are whole rows of tiles.
 constexpr int kStripRows = 64;
 
-template <typename Pixel, typename Sample>
-pqhost::Image readPixels(OIIO::ImageInput& in, const std::filesystem::path& path,
-                         pqhost::Depth depth) {
-    const OIIO::ImageSpec& spec = in.spec();
-    const ChannelLayout layout = channelLayout(spec.nchannels, spec.alpha_channel);
+int stripRows(const OIIO::ImageSpec& spec) {
+    if (spec.tile_width <= 0 || spec.tile_height <= 0) return kStripRows;
+    return std::max(1, kStripRows / spec.tile_height) * spec.tile_height;
+}
+
+Failure readFailure(const std::filesystem::path& path, const std::string& why) {
+    return Failure("cannot read '" + path.string() + "': " + why);
+}
+
+template <typename Sample>
+void readPixels(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,
+                InputPart& part) {
+    const OIIO::ImageSpec& spec = part.spec;
+    const pqhost::Depth depth = part.images.front().depth();
     const auto width = static_cast<std::size_t>(spec.width);
     const std::size_t rowSamples = width * static_cast<std::size_t>(spec.nchannels);
-    pqhost::Image image = packedImage(depth, spec.width, spec.height);
-    std::vector<Sample> samples(rowSamples * kStripRows);
-    for (int top = 0; top < spec.height; top += kStripRows) {
-        const int rows = std::min(kStripRows, spec.height - top);
-        const bool read = in.read_scanlines(0, 0, spec.y + top, spec.y + top + rows, spec.z, 0,
-                                            spec.nchannels, sampleType(depth), samples.data());
+    const int strip = stripRows(spec);
+    std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
+    for (int top = 0; top < spec.height; top += strip) {
+        const int rows = std::min(strip, spec.height - top);
+        const int y = spec.y + top;
+        const bool read =
+            spec.tile_width > 0
+                ? in.read_tiles(subimage, 0, spec.x, spec.x + spec.width, y, y + rows, spec.z,
+                                spec.z + 1, 0, spec.nchannels, sampleType(depth), samples.data())
+                : in.read_scanlines(subimage, 0, y, y + rows, spec.z, 0, spec.nchannels,
+                                    sampleType(depth), samples.data());
         // A TIFF cut short reads as success with the missing strips left blank; only the
         // reader's error text tells.
         const std::string error = in.geterror();
-        if (!read || !error.empty())
-            throw Failure("cannot read '" + path.string() + "': " + firstLine(error));
+        if (!read || !error.empty()) throw readFailure(path, firstLine(error));
         for (int row = 0; row < rows; ++row)
-            samplesToHost(samples.data() + rowSamples * static_cast<std::size_t>(row), layout,
-                          width, image.row<Pixel>(top + row));
+            samplesToHost(samples.data() + rowSamples * static_cast<std::size_t>(row), part.plan,
+                          width, part.images, top + row);
     }
-    return image;
 }
 
-template <typename Pixel, typename Sample>
-bool writePixels(OIIO::ImageOutput& out, const pqhost::Image& image) {
-    const auto width = static_cast<std::size_t>(image.width());
-    std::vector<Sample> rgba(width * 4 * kStripRows);
-    for (int top = 0; top < image.height(); top += kStripRows) {
-        const int rows = std::min(kStripRows, image.height() - top);
+void checkReadable(const std::filesystem::path& path, const OIIO::ImageSpec& spec) {
+    if (spec.get_int_attribute("oiio:Movie") != 0)
+        throw Failure(quotedPath(path) +
+                      " is a movie: parquell renders still images and numbered image "
+                      "sequences, so extract its frames first (for example with ffmpeg -i " +
+                      path.filename().string() + " frame.%04d.png)");
+    if (spec.deep || spec.depth != 1)
+        throw readFailure(path, "deep and volume images are not supported");
+    if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1)
+        throw readFailure(path, "the image is empty");
+    if (spec.width > kMaxInputSize || spec.height > kMaxInputSize)
+        throw Failure("input too large: '" + path.string() + "' is " +
+                      std::to_string(spec.width) + "x" + std::to_string(spec.height) +
+                      ", the limit is " + std::to_string(kMaxInputSize) + " pixels a side");
+}
+
+InputPart readPart(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,
+                   std::optional<pqhost::Depth> depth) {
+    InputPart part;
+    part.spec = in.spec();
+    checkReadable(path, part.spec);
+    part.fileDepth = sampleDepthOf(part.spec);
+    part.plan = planChannels(part.spec.nchannels, part.spec.channelnames, part.spec.alpha_channel);
+    const pqhost::Depth renderDepth = depth.value_or(defaultRenderDepth(part.fileDepth));
+    for (int i = 0; i < part.plan.images(); ++i)
+        part.images.push_back(packedImage(renderDepth, part.spec.width, part.spec.height));
+    switch (renderDepth) {
+        case pqhost::Depth::k8: readPixels<std::uint8_t>(in, subimage, path, part); break;
+        case pqhost::Depth::k16: readPixels<std::uint16_t>(in, subimage, path, part); break;
+        case pqhost::Depth::kFloat: readPixels<float>(in, subimage, path, part); break;
+    }
+    return part;
+}
+
+template <typename Sample>
+bool writePixels(OIIO::ImageOutput& out, const OutputPart& part) {
+    const OIIO::ImageSpec& spec = part.spec;
+    const pqhost::Depth depth = part.images.front().depth();
+    const auto width = static_cast<std::size_t>(spec.width);
+    const std::size_t rowSamples = width * part.places.size();
+    const int strip = stripRows(spec);
+    std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
+    for (int top = 0; top < spec.height; top += strip) {
+        const int rows = std::min(strip, spec.height - top);
         for (int row = 0; row < rows; ++row)
-            hostToRgba(image.row<Pixel>(top + row), width,
-                       rgba.data() + width * 4 * static_cast<std::size_t>(row));
-        if (!out.write_scanlines(top, top + rows, 0, sampleType(image.depth()), rgba.data()))
-            return false;
+            hostToSamples(part.images, top + row, part.places, width,
+                          samples.data() + rowSamples * static_cast<std::size_t>(row));
+        const int y = spec.y + top;
+        const bool written =
+            spec.tile_width > 0
+                ? out.write_tiles(spec.x, spec.x + spec.width, y, y + rows, spec.z, spec.z + 1,
+                                  sampleType(depth), samples.data())
+                : out.write_scanlines(y, y + rows, spec.z, sampleType(depth), samples.data());
+        if (!written) return false;
     }
     return true;
 }
 
-constexpr OutputFormat kPng{"PNG", true, true, false};
-constexpr OutputFormat kTiff{"TIFF", true, true, true};
-constexpr OutputFormat kExr{"OpenEXR", false, false, true};
-
 }  // namespace
 
-ImageFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth) {
+SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
+    if (spec.format == OIIO::TypeDesc::UINT8) return SampleDepth::k8;
+    if (spec.format == OIIO::TypeDesc::UINT16) return SampleDepth::k16;
+    if (spec.format == OIIO::TypeDesc::HALF) return SampleDepth::kHalf;
+    return SampleDepth::kFloat;
+}
+
+InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth) {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         throw Failure("input not found: '" + path.string() + "'");
@@ -113,89 +159,58 @@ ImageFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
     OIIO::ImageSpec config;
     config.attribute(kUnassociatedAlpha, 1);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string(), &config);
-    if (!in)
-        throw Failure("cannot read '" + path.string() + "': " + firstLine(OIIO::geterror()));
-    const OIIO::ImageSpec& spec = in->spec();
-    if (spec.deep || spec.depth != 1)
-        throw Failure("cannot read '" + path.string() + "': deep and volume images are not supported");
-    if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1)
-        throw Failure("cannot read '" + path.string() + "': the image is empty");
-    if (spec.width > kMaxInputSize || spec.height > kMaxInputSize)
-        throw Failure("input too large: '" + path.string() + "' is " +
-                      std::to_string(spec.width) + "x" + std::to_string(spec.height) +
-                      ", the limit is " + std::to_string(kMaxInputSize) + " pixels a side");
-
-    const pqhost::Depth fileDepth = depthOfFormat(spec.format);
-    const pqhost::Depth renderDepth = depth.value_or(fileDepth);
-    switch (renderDepth) {
-        case pqhost::Depth::k8:
-            return {readPixels<PF_Pixel, std::uint8_t>(*in, path, renderDepth), fileDepth};
-        case pqhost::Depth::k16:
-            return {readPixels<PF_Pixel16, std::uint16_t>(*in, path, renderDepth), fileDepth};
-        case pqhost::Depth::kFloat:
-            return {readPixels<PF_PixelFloat, float>(*in, path, renderDepth), fileDepth};
+    if (!in) throw readFailure(path, firstLine(OIIO::geterror()));
+    InputFile file;
+    file.format = in->format_name();
+    for (int subimage = 0; in->seek_subimage(subimage, 0); ++subimage) {
+        file.parts.push_back(readPart(*in, subimage, path, depth));
+        if (in->seek_subimage(subimage, 1)) file.hasMipLevels = true;
     }
-    throw Failure("unknown depth");
+    // A failed seek past the last subimage leaves a message that tells nothing.
+    (void)in->geterror();
+    if (file.parts.empty()) throw readFailure(path, "the file holds no image");
+    return file;
 }
 
-bool OutputFormat::holds(pqhost::Depth depth) const {
-    switch (depth) {
-        case pqhost::Depth::k8: return holds8;
-        case pqhost::Depth::k16: return holds16;
-        case pqhost::Depth::kFloat: return holdsFloat;
-    }
-    return false;
-}
-
-std::string OutputFormat::depthsText() const {
-    std::vector<std::string> depths;
-    if (holds8) depths.emplace_back("8-bit");
-    if (holds16) depths.emplace_back("16-bit");
-    if (holdsFloat) depths.emplace_back("32-bit float");
-    std::string text;
-    for (std::size_t i = 0; i < depths.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == depths.size() ? " or " : ", ") + depths[i];
-    return text;
-}
-
-const OutputFormat& outputFormatOf(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".png") return kPng;
-    if (extension == ".tif" || extension == ".tiff") return kTiff;
-    if (extension == ".exr") return kExr;
-    throw UsageError("unsupported output format '" + path.filename().string() +
-                     "': use .png, .tif, .tiff or .exr");
-}
-
-void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image) {
-    const pqhost::Depth depth = image.depth();
-    const OIIO::TypeDesc type = sampleType(depth);
+void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts) {
     limitExrThreads();
     // Declared first so that the writer closes before an unfinished file is removed.
     ReplacementFile file(path);
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
     if (!out)
         throw Failure("cannot write '" + path.string() + "': " + firstLine(OIIO::geterror()));
-
-    OIIO::ImageSpec spec(image.width(), image.height(), 4, type);
-    spec.attribute(kUnassociatedAlpha, 1);
-    const auto fail = [&](OIIO::ImageOutput& output) {
-        return Failure("cannot write '" + path.string() + "': " + firstLine(output.geterror()));
+    const auto fail = [&] {
+        return Failure("cannot write '" + path.string() + "': " + firstLine(out->geterror()));
     };
-    if (!out->open(file.tempPath().string(), spec)) throw fail(*out);
-    bool written = false;
-    switch (depth) {
-        case pqhost::Depth::k8: written = writePixels<PF_Pixel, std::uint8_t>(*out, image); break;
-        case pqhost::Depth::k16:
-            written = writePixels<PF_Pixel16, std::uint16_t>(*out, image);
-            break;
-        case pqhost::Depth::kFloat: written = writePixels<PF_PixelFloat, float>(*out, image); break;
+    std::vector<OIIO::ImageSpec> specs;
+    for (const OutputPart& part : parts) {
+        specs.push_back(part.spec);
+        specs.back().attribute(kUnassociatedAlpha, 1);
     }
-    if (!written) throw fail(*out);
-    if (!out->close()) throw fail(*out);
+    const std::string temp = file.tempPath().string();
+    if (!out->open(temp, static_cast<int>(specs.size()), specs.data())) throw fail();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0 && !out->open(temp, specs[i], OIIO::ImageOutput::AppendSubimage)) throw fail();
+        bool written = false;
+        switch (parts[i].images.front().depth()) {
+            case pqhost::Depth::k8: written = writePixels<std::uint8_t>(*out, parts[i]); break;
+            case pqhost::Depth::k16: written = writePixels<std::uint16_t>(*out, parts[i]); break;
+            case pqhost::Depth::kFloat: written = writePixels<float>(*out, parts[i]); break;
+        }
+        if (!written) throw fail();
+    }
+    if (!out->close()) throw fail();
     file.commit();
+}
+
+void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image) {
+    OutputPart part{OIIO::ImageSpec(image.width(), image.height(), 4, sampleType(image.depth())),
+                    {{0, PixelChannel::kRed},
+                     {0, PixelChannel::kGreen},
+                     {0, PixelChannel::kBlue},
+                     {0, PixelChannel::kAlpha}},
+                    std::span<const pqhost::Image>(&image, 1)};
+    writeImageFile(path, std::span<const OutputPart>(&part, 1));
 }
 
 }  // namespace cli

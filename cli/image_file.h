@@ -1,12 +1,18 @@
 // Reading and writing image files with OpenImageIO. Pixel values pass as the file stores them:
-// alpha is never premultiplied or unpremultiplied, in either direction.
+// alpha is never premultiplied or unpremultiplied, in either direction. Scanline and tiled
+// files alike, every subimage and every channel.
 #pragma once
+
+#include <OpenImageIO/imageio.h>
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "channel_mapping.h"
+#include "sample_depth.h"
 #include "tool_image.h"
 
 namespace cli {
@@ -14,35 +20,41 @@ namespace cli {
 // The largest input width or height accepted, the host's own limit for a layer.
 constexpr A_long kMaxInputSize = 30000;
 
-// The depth a file renders at by default: 8-bit files at 8, 16-bit at 16, everything else
-// (half, float and other sample types) as float.
-struct ImageFile {
-    pqhost::Image image;  // rows packed
-    pqhost::Depth fileDepth;
+// The depth a file stores its samples at; sample types other than 8 and 16-bit integers and
+// half floats count as 32-bit float.
+SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec);
+
+// One subimage of an input file, in the host images its channels render as.
+struct InputPart {
+    OIIO::ImageSpec spec;  // as the file describes the subimage
+    ChannelPlan plan;
+    SampleDepth fileDepth = SampleDepth::k8;
+    std::vector<pqhost::Image> images;  // the plan's host images, rows packed
 };
 
-// Reads the first image of a file, converted to `depth` (default: the file's own depth).
-// Throws Failure for a missing, unreadable, truncated or non-image file.
-ImageFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth);
-
-// What an output file can hold, chosen by its extension.
-struct OutputFormat {
-    std::string_view name;  // "PNG", "TIFF", "OpenEXR"
-    bool holds8;
-    bool holds16;
-    bool holdsFloat;
-
-    bool holds(pqhost::Depth depth) const;
-    std::string depthsText() const;  // "8 or 16-bit", ...
+struct InputFile {
+    std::string format;  // OpenImageIO's name of the file's format: "png", "openexr", ...
+    std::vector<InputPart> parts;
+    bool hasMipLevels = false;  // only each subimage's full-resolution level was read
 };
 
-// The format of a path's extension (.png, .tif, .tiff, .exr, in any case). Throws UsageError
-// for any other extension.
-const OutputFormat& outputFormatOf(const std::filesystem::path& path);
+// Reads every subimage of a file at `depth` (default: each one's defaultRenderDepth).
+// Throws Failure for a missing, unreadable, truncated or non-image file, for a movie, and for
+// deep and volume images.
+InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth);
 
-// Writes the image as RGBA at its own depth. The file appears complete or not at all; an
-// existing file is replaced only once the new one is written. The format must hold the depth.
-// Throws Failure.
+// One subimage to write: each channel of `spec` taken from a host image.
+struct OutputPart {
+    OIIO::ImageSpec spec;                // as the file will describe it; tiled if tile_width
+    std::vector<ChannelPlace> places;    // one per channel of spec
+    std::span<const pqhost::Image> images;  // one depth, each spec.width x spec.height
+};
+
+// Writes the parts as the subimages of one file. The file appears complete or not at all; an
+// existing file is replaced only once the new one is written. Throws Failure.
+void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts);
+
+// Writes one image as RGBA at its own depth (8, 16-bit or float).
 void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image);
 
 }  // namespace cli

@@ -18,6 +18,11 @@ pqhost::Depth parseDepth(std::string_view text) {
     throw UsageError("--depth expects 8, 16 or 32, not '" + std::string(text) + "'");
 }
 
+SampleDepth parseOutDepth(std::string_view text) {
+    if (const std::optional<SampleDepth> depth = sampleDepthNamed(text)) return *depth;
+    throw UsageError("--out-depth expects 8, 16, half or 32, not '" + std::string(text) + "'");
+}
+
 }  // namespace
 
 RenderOptions parseRenderOptions(std::span<const std::string> args) {
@@ -48,6 +53,13 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             effect.blendPercent = parseDecimal(option, arguments.takeValue(), 0.0, 100.0);
         } else if (option == "--depth") {
             options.depth = parseDepth(arguments.takeValue());
+        } else if (option == "--out-depth") {
+            options.outDepth = parseOutDepth(arguments.takeValue());
+        } else if (option == "--compression") {
+            options.compression.method = std::string(arguments.takeValue());
+        } else if (option == "--quality") {
+            options.compression.quality =
+                static_cast<int>(parseWholeNumber(option, arguments.takeValue(), 1, 100));
         } else if (option == "--downsample") {
             options.downsample =
                 static_cast<A_long>(parseWholeNumber(option, arguments.takeValue(), 1, 16));

@@ -8,6 +8,8 @@
 
 #include "effect_settings.h"
 #include "frame_pattern.h"
+#include "output_format.h"
+#include "sample_depth.h"
 #include "tool_image.h"
 
 namespace cli {
@@ -16,7 +18,9 @@ struct RenderOptions {
     std::string input;
     std::string output;
     EffectSettings effect;
-    std::optional<pqhost::Depth> depth;  // unset: the input file's own depth
+    std::optional<pqhost::Depth> depth;  // the render depth; unset: defaultRenderDepth
+    std::optional<SampleDepth> outDepth; // unset: the input's, or the least held without loss
+    Compression compression;
     A_long downsample = 1;       // 1 to 16
     bool classic = false;        // frame setup and render, not the smart commands
     unsigned threads = 0;        // iterate threads; 0: one per core

@@ -1,4 +1,5 @@
 #include "image_file.h"
+#include "output_format.h"
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
@@ -49,6 +50,11 @@ Image patterned(Depth depth, A_long width, A_long height) {
     return image;
 }
 
+// The colour image of a file's first subimage.
+Image readColour(const std::filesystem::path& path, std::optional<Depth> depth) {
+    return cli::readImageFile(path, depth).parts.at(0).images.at(0);
+}
+
 // Every pixel of the image, row by row.
 template <typename Pixel>
 std::vector<Pixel> pixelsOf(const Image& image) {
@@ -77,9 +83,8 @@ TEST(ImageFile, EveryDepthOfEveryFormatRoundTripsExactly) {
     for (const FormatCase& c : cases) {
         const Image written = patterned(c.depth, 7, 131);  // three strips of rows
         cli::writeImageFile(dir / c.name, written);
-        const cli::ImageFile read = cli::readImageFile(dir / c.name, std::nullopt);
-        EXPECT_EQ(read.fileDepth, c.depth) << c.name;
-        EXPECT_TRUE(read.image.samePixels(written)) << c.name;
+        const cli::InputFile read = cli::readImageFile(dir / c.name, c.depth);
+        EXPECT_TRUE(read.parts.at(0).images.at(0).samePixels(written)) << c.name;
 
         auto in = OIIO::ImageInput::open((dir / c.name).string());
         ASSERT_TRUE(in) << c.name;
@@ -93,8 +98,7 @@ TEST(ImageFile, SixteenBitFilesAreRescaledToTheHostRange) {
     const TempDirectory dir;
     const std::vector<std::uint16_t> samples{0, 1, 32767, 65535, 65535, 2, 3, 0};
     writeRaw(dir / "in.png", 2, 1, 4, samples);
-    const Image image = cli::readImageFile(dir / "in.png", std::nullopt).image;
-    const auto px = pixelsOf<PF_Pixel16>(image);
+    const auto px = pixelsOf<PF_Pixel16>(readColour(dir / "in.png", Depth::k16));
     EXPECT_EQ(px[0].red, 0);
     EXPECT_EQ(px[0].green, 1);
     EXPECT_EQ(px[0].blue, 16384);
@@ -108,29 +112,33 @@ TEST(ImageFile, GrayAndAlphaLessFilesReadAsOpaqueColour) {
     const TempDirectory dir;
     writeRaw(dir / "gray.png", 2, 1, 1, std::vector<std::uint8_t>{9, 200});
     writeRaw(dir / "rgb.tif", 1, 1, 3, std::vector<std::uint8_t>{1, 2, 3});
-    const auto gray = pixelsOf<PF_Pixel>(cli::readImageFile(dir / "gray.png", {}).image);
+    const auto gray = pixelsOf<PF_Pixel>(readColour(dir / "gray.png", {}));
     EXPECT_EQ(gray[1].alpha, 255);
     EXPECT_EQ(gray[1].red, 200);
     EXPECT_EQ(gray[1].green, 200);
     EXPECT_EQ(gray[1].blue, 200);
-    const auto rgb = pixelsOf<PF_Pixel>(cli::readImageFile(dir / "rgb.tif", {}).image);
+    const auto rgb = pixelsOf<PF_Pixel>(readColour(dir / "rgb.tif", {}));
     EXPECT_EQ(rgb[0].alpha, 255);
     EXPECT_EQ(rgb[0].red, 1);
     EXPECT_EQ(rgb[0].blue, 3);
 }
 
-TEST(ImageFile, HalfFloatFilesReadAsFloat) {
+TEST(ImageFile, HalfFloatAndSixteenBitFilesRenderAsFloat) {
     const TempDirectory dir;
     // 0.5, 2.0, -1.0 and 0.25 are exact in half precision.
     const std::vector<float> samples{0.5f, 2.0f, -1.0f, 0.25f};
     writeRaw(dir / "half.exr", 1, 1, 4, samples, OIIO::TypeDesc::HALF);
-    const cli::ImageFile read = cli::readImageFile(dir / "half.exr", std::nullopt);
-    EXPECT_EQ(read.fileDepth, Depth::kFloat);
-    const PF_PixelFloat p = pixelsOf<PF_PixelFloat>(read.image)[0];
+    const cli::InputFile read = cli::readImageFile(dir / "half.exr", std::nullopt);
+    EXPECT_EQ(read.parts.at(0).fileDepth, cli::SampleDepth::kHalf);
+    const PF_PixelFloat p = pixelsOf<PF_PixelFloat>(read.parts.at(0).images.at(0))[0];
     EXPECT_EQ(p.red, 0.5f);
     EXPECT_EQ(p.green, 2.0f);
     EXPECT_EQ(p.blue, -1.0f);
     EXPECT_EQ(p.alpha, 0.25f);
+    writeRaw(dir / "in16.png", 1, 1, 1, std::vector<std::uint16_t>{65535});
+    const cli::InputFile sixteen = cli::readImageFile(dir / "in16.png", std::nullopt);
+    EXPECT_EQ(sixteen.parts.at(0).fileDepth, cli::SampleDepth::k16);
+    EXPECT_EQ(pixelsOf<PF_PixelFloat>(sixteen.parts.at(0).images.at(0))[0].red, 1.0f);
 }
 
 TEST(ImageFile, ADataWindowAwayFromTheOriginReadsWhole) {
@@ -144,7 +152,7 @@ TEST(ImageFile, ADataWindowAwayFromTheOriginReadsWhole) {
     ASSERT_TRUE(out->open((dir / "window.exr").string(), spec));
     ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, samples.data()));
     ASSERT_TRUE(out->close());
-    const Image image = cli::readImageFile(dir / "window.exr", std::nullopt).image;
+    const Image image = readColour(dir / "window.exr", std::nullopt);
     ASSERT_EQ(image.width(), 3);
     ASSERT_EQ(image.height(), 70);
     const auto pixels = pixelsOf<PF_PixelFloat>(image);
@@ -157,14 +165,14 @@ TEST(ImageFile, ADataWindowAwayFromTheOriginReadsWhole) {
 TEST(ImageFile, AnotherDepthIsConvertedOnReading) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 1, 1, 4, std::vector<std::uint8_t>{0, 255, 51, 128});
-    const cli::ImageFile deep = cli::readImageFile(dir / "in.png", Depth::k16);
-    EXPECT_EQ(deep.fileDepth, Depth::k8);
-    const PF_Pixel16 p16 = pixelsOf<PF_Pixel16>(deep.image)[0];
+    const cli::InputFile deep = cli::readImageFile(dir / "in.png", Depth::k16);
+    EXPECT_EQ(deep.parts.at(0).fileDepth, cli::SampleDepth::k8);
+    const PF_Pixel16 p16 = pixelsOf<PF_Pixel16>(deep.parts.at(0).images.at(0))[0];
     EXPECT_EQ(p16.red, 0);
     EXPECT_EQ(p16.green, 32768);
     EXPECT_EQ(p16.blue, 6554);  // 51/255 of 32768, rounded
     const PF_PixelFloat pf =
-        pixelsOf<PF_PixelFloat>(cli::readImageFile(dir / "in.png", Depth::kFloat).image)[0];
+        pixelsOf<PF_PixelFloat>(readColour(dir / "in.png", Depth::kFloat))[0];
     EXPECT_EQ(pf.red, 0.0f);
     EXPECT_EQ(pf.green, 1.0f);
 }
@@ -191,16 +199,46 @@ TEST(ImageFile, BadInputsFailWithAMessageNamingTheFile) {
 }
 
 TEST(OutputFormat, ExtensionsChooseTheFormatAndTheDepthsItHolds) {
-    EXPECT_TRUE(cli::outputFormatOf("a.png").holds(Depth::k16));
-    EXPECT_FALSE(cli::outputFormatOf("a.PNG").holds(Depth::kFloat));
-    EXPECT_TRUE(cli::outputFormatOf("a.tiff").holds(Depth::kFloat));
-    EXPECT_TRUE(cli::outputFormatOf("a.tif").holds(Depth::k8));
-    EXPECT_FALSE(cli::outputFormatOf("a.exr").holds(Depth::k8));
-    EXPECT_FALSE(cli::outputFormatOf("a.exr").holds(Depth::k16));
+    using cli::SampleDepth;
+    EXPECT_TRUE(cli::outputFormatOf("a.png").holds(SampleDepth::k16));
+    EXPECT_FALSE(cli::outputFormatOf("a.PNG").holds(SampleDepth::kFloat));
+    EXPECT_TRUE(cli::outputFormatOf("a.tiff").holds(SampleDepth::kHalf));
+    EXPECT_TRUE(cli::outputFormatOf("a.tif").holds(SampleDepth::k8));
+    EXPECT_FALSE(cli::outputFormatOf("a.exr").holds(SampleDepth::k8));
+    EXPECT_FALSE(cli::outputFormatOf("a.jpeg").holds(SampleDepth::k16));
     EXPECT_EQ(cli::outputFormatOf("a.png").depthsText(), "8-bit or 16-bit");
-    EXPECT_EQ(cli::outputFormatOf("a.tif").depthsText(), "8-bit, 16-bit or 32-bit float");
-    for (const char* name : {"a.jpg", "a", "a.png.bak", "png"})
+    EXPECT_EQ(cli::outputFormatOf("a.tif").depthsText(),
+              "8-bit, 16-bit, half float or 32-bit float");
+    for (const char* name : {"a.gif", "a", "a.png.bak", "png"})
         EXPECT_THROW(cli::outputFormatOf(name), cli::UsageError) << name;
+}
+
+TEST(OutputFormat, ADepthIsWrittenAsTheLeastDepthHeldThatLosesNothing) {
+    using cli::SampleDepth;
+    const cli::OutputFormat& exr = cli::outputFormatOf("a.exr");
+    EXPECT_EQ(exr.losslessDepthFor(SampleDepth::k8), SampleDepth::kHalf);
+    EXPECT_EQ(exr.losslessDepthFor(SampleDepth::k16), SampleDepth::kFloat);
+    EXPECT_EQ(exr.losslessDepthFor(SampleDepth::kHalf), SampleDepth::kHalf);
+    const cli::OutputFormat& png = cli::outputFormatOf("a.png");
+    EXPECT_EQ(png.losslessDepthFor(SampleDepth::k8), SampleDepth::k8);
+    EXPECT_EQ(png.losslessDepthFor(SampleDepth::kHalf), std::nullopt);
+    EXPECT_EQ(cli::outputFormatOf("a.jpg").losslessDepthFor(SampleDepth::k16), std::nullopt);
+}
+
+TEST(OutputFormat, CompressionIsCheckedAgainstTheFormat) {
+    const auto check = [](const char* name, std::optional<std::string> method,
+                          std::optional<int> quality) {
+        cli::checkCompression(cli::outputFormatOf(name), {std::move(method), quality});
+    };
+    EXPECT_NO_THROW(check("a.png", "0", {}));
+    EXPECT_NO_THROW(check("a.tif", "LZW", {}));
+    EXPECT_NO_THROW(check("a.exr", "dwaa", {}));
+    EXPECT_NO_THROW(check("a.jpg", {}, 80));
+    EXPECT_THROW(check("a.png", "10", {}), cli::UsageError);
+    EXPECT_THROW(check("a.png", "zip", {}), cli::UsageError);
+    EXPECT_THROW(check("a.tif", "dwaa", {}), cli::UsageError);
+    EXPECT_THROW(check("a.webp", "zip", {}), cli::UsageError);
+    EXPECT_THROW(check("a.exr", {}, 90), cli::UsageError);
 }
 
 TEST(ImageFile, WritingIntoAMissingDirectoryFailsAndLeavesNothing) {

@@ -29,15 +29,6 @@ std::vector<Sample> patternedSamples(std::size_t pixels, unsigned seed) {
     return samples;
 }
 
-// What a 16-bit sample becomes through the host and back; other depths pass unchanged.
-template <typename Sample>
-Sample throughHost(Sample v) {
-    if constexpr (std::is_same_v<Sample, std::uint16_t>)
-        return cli::hostToFile16(cli::fileToHost16(v));
-    else
-        return v;
-}
-
 // "Repeat" without blending: output pixel (x, y) shows input pixel
 // ((x - left) mod W, (y - up) mod H).
 template <typename Sample>
@@ -50,7 +41,7 @@ std::vector<Sample> repeated(const std::vector<Sample>& input, int width, int he
             const int sy = ((y - up) % height + height) % height;
             for (int c = 0; c < 4; ++c)
                 out[static_cast<std::size_t>((y * outWidth + x) * 4 + c)] =
-                    throughHost(input[static_cast<std::size_t>((sy * width + sx) * 4 + c)]);
+                    input[static_cast<std::size_t>((sy * width + sx) * 4 + c)];
         }
     return out;
 }
@@ -84,16 +75,26 @@ TEST(ToolRender, EveryDepthThroughEveryFormat) {
     expectRepeatThroughFiles<float>("in.tif", "out.tif");
 }
 
-TEST(ToolRender, EveryHostValueSurvivesSixteenBitFiles) {
+// Every 16-bit code passes unchanged by default, through the float kernel; --depth 16 runs the
+// host's 16-bit kernel, whose 32,769 levels keep every other code only.
+TEST(ToolRender, EverySixteenBitCodeSurvivesByDefault) {
     const TempDirectory dir;
-    // Every host value 0 to 32768, as the file value it is written as.
-    std::vector<std::uint16_t> samples(257 * 128 * 4);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = cli::hostToFile16(static_cast<A_u_short>(i % (PF_MAX_CHAN16 + 1)));
-    writeRaw(dir / "all.png", 257, 128, 4, samples);
+    std::vector<std::uint16_t> codes(256 * 256);
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = static_cast<std::uint16_t>(i);
+    writeRaw(dir / "all.png", 256, 256, 1, codes);
     const ToolRun run = runTool({"render", dir / "all.png", dir / "out.png", "--quiet"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readRaw<std::uint16_t>(dir / "out.png").samples, samples);
+    const RawImage<std::uint16_t> out = readRaw<std::uint16_t>(dir / "out.png");
+    EXPECT_EQ(out.spec.format, OIIO::TypeDesc::UINT16);
+    EXPECT_EQ(out.samples, codes);
+
+    const ToolRun host16 =
+        runTool({"render", dir / "all.png", dir / "out16.png", "--depth", "16", "--quiet"});
+    ASSERT_EQ(host16.status, 0) << host16.err;
+    std::vector<std::uint16_t> expected(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        expected[i] = cli::hostToFile16(cli::fileToHost16(codes[i]));
+    EXPECT_EQ(readRaw<std::uint16_t>(dir / "out16.png").samples, expected);
 }
 
 TEST(ToolRender, TheRenderDepthCanDifferFromTheFiles) {
@@ -107,7 +108,8 @@ TEST(ToolRender, TheRenderDepthCanDifferFromTheFiles) {
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[1], 1.0f);
     const ToolRun deep =
-        runTool({"render", dir / "in.png", dir / "out16.png", "--depth=16", "--quiet"});
+        runTool({"render", dir / "in.png", dir / "out16.png", "--depth=16", "--out-depth=16",
+                 "--quiet"});
     ASSERT_EQ(deep.status, 0) << deep.err;
     EXPECT_EQ(readRaw<std::uint16_t>(dir / "out16.png").spec.format, OIIO::TypeDesc::UINT16);
 }

@@ -1,0 +1,316 @@
+// The built tool keeps what its input files hold: tiles, channels and their names, depth,
+// compression, resolution, colour profile and other attributes, the data window (grown by
+// the expansion) and every subimage; what an output format cannot hold is refused with a
+// message, or for a JPEG's alpha reported, never dropped silently.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "temp_directory.h"
+#include "test_images.h"
+#include "tool_runner.h"
+
+namespace {
+
+constexpr int kWidth = 20;
+constexpr int kHeight = 18;
+
+// A sample of pixel i, channel c that the file's type stores exactly and that tells every
+// pixel and channel apart.
+float sampleFor(OIIO::TypeDesc type, std::size_t i, std::size_t c) {
+    if (type == OIIO::TypeDesc::UINT8) return static_cast<float>((i * 7 + c * 61) % 256) / 255.0f;
+    if (type == OIIO::TypeDesc::UINT16)
+        return static_cast<float>((i * 409 + c * 1000) % 65536) / 65535.0f;
+    return static_cast<float>((i * 5 + c * 3) % 41) / 8.0f - 1.0f;  // exact in half floats
+}
+
+// Writes a kWidth x kHeight file with every subimage described by `specs` (sizes are set
+// here) and returns the samples of each, as floats.
+std::vector<std::vector<float>> writeFile(const std::filesystem::path& path,
+                                          std::vector<OIIO::ImageSpec> specs) {
+    auto out = OIIO::ImageOutput::create(path.string());
+    if (!out) throw std::runtime_error(OIIO::geterror());
+    std::vector<std::vector<float>> samples;
+    for (OIIO::ImageSpec& spec : specs) {
+        spec.width = spec.full_width = kWidth;
+        spec.height = spec.full_height = kHeight;
+        spec.attribute("oiio:UnassociatedAlpha", 1);
+    }
+    if (!out->open(path.string(), static_cast<int>(specs.size()), specs.data()))
+        throw std::runtime_error(out->geterror());
+    for (std::size_t s = 0; s < specs.size(); ++s) {
+        const auto channels = static_cast<std::size_t>(specs[s].nchannels);
+        std::vector<float> image(kWidth * kHeight * channels);
+        for (std::size_t i = 0; i < image.size(); ++i)
+            image[i] = sampleFor(specs[s].format, i / channels + s * 3, i % channels);
+        if ((s > 0 && !out->open(path.string(), specs[s], OIIO::ImageOutput::AppendSubimage)) ||
+            !out->write_image(OIIO::TypeDesc::FLOAT, image.data()))
+            throw std::runtime_error(out->geterror());
+        samples.push_back(std::move(image));
+    }
+    if (!out->close()) throw std::runtime_error(out->geterror());
+    return samples;
+}
+
+// Every subimage of a file: its description and samples as floats.
+std::vector<RawImage<float>> readAll(const std::filesystem::path& path) {
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    auto in = OIIO::ImageInput::open(path.string(), &config);
+    if (!in) throw std::runtime_error(OIIO::geterror());
+    std::vector<RawImage<float>> images;
+    for (int s = 0; in->seek_subimage(s, 0); ++s) {
+        RawImage<float> image{in->spec(), {}};
+        image.samples.resize(image.spec.image_pixels() *
+                             static_cast<std::size_t>(image.spec.nchannels));
+        if (!in->read_image(s, 0, 0, image.spec.nchannels, OIIO::TypeDesc::FLOAT,
+                            image.samples.data()))
+            throw std::runtime_error(in->geterror());
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
+// The render below: Repeat, 2 added on the left, 1 on the right, 3 above, none below.
+const std::vector<std::string> kExpansion{"--left", "2", "--right", "1", "--up", "3", "--quiet"};
+constexpr int kOutWidth = kWidth + 3;
+constexpr int kOutHeight = kHeight + 3;
+
+// Repeat without blending: every channel of output pixel (x, y) is input pixel
+// ((x - 2) mod W, (y - 3) mod H)'s.
+std::vector<float> repeated(const std::vector<float>& input, std::size_t channels) {
+    std::vector<float> out;
+    for (int y = 0; y < kOutHeight; ++y)
+        for (int x = 0; x < kOutWidth; ++x) {
+            const auto sx = static_cast<std::size_t>((x - 2 + kWidth) % kWidth);
+            const auto sy = static_cast<std::size_t>((y - 3 + kHeight) % kHeight);
+            for (std::size_t c = 0; c < channels; ++c)
+                out.push_back(input[(sy * kWidth + sx) * channels + c]);
+        }
+    return out;
+}
+
+OIIO::ImageSpec specOf(int channels, OIIO::TypeDesc type,
+                       const std::function<void(OIIO::ImageSpec&)>& more = {}) {
+    OIIO::ImageSpec spec(kWidth, kHeight, channels, type);
+    if (more) more(spec);
+    return spec;
+}
+
+struct KeepCase {
+    const char* what;
+    const char* input;
+    const char* output;
+    OIIO::ImageSpec spec;
+    // What the output must hold; the input's own channel names and pixels unless given.
+    OIIO::TypeDesc format;
+    std::vector<std::string> channels;
+    int tileWidth = 0;
+    std::vector<std::pair<const char*, std::string>> attributes;  // as get_string_attribute
+    bool lossyInput = false;  // compressed with loss: only the metadata is compared
+};
+
+std::vector<std::string> names(std::initializer_list<const char*> list) {
+    return {list.begin(), list.end()};
+}
+
+TEST(ToolKeepsFileContents, EachInputKeepsItsChannelsDepthTilesAndAttributes) {
+    using OIIO::TypeDesc;
+    const KeepCase cases[] = {
+        {"grey PNG", "grey.png", "out.png", specOf(1, TypeDesc::UINT8), TypeDesc::UINT8,
+         names({"Y"}), 0, {}},
+        {"grey and alpha 16-bit PNG", "ga.png", "out.png", specOf(2, TypeDesc::UINT16),
+         TypeDesc::UINT16, names({"Y", "A"}), 0, {}},
+        {"RGB PNG with resolution", "rgb.png", "out.png",
+         specOf(3, TypeDesc::UINT8,
+                [](OIIO::ImageSpec& s) {
+                    s.attribute("XResolution", 300.0f);
+                    s.attribute("YResolution", 300.0f);
+                    s.attribute("ResolutionUnit", "inch");
+                    s.attribute("Artist", "A. Painter");
+                }),
+         TypeDesc::UINT8, names({"R", "G", "B"}), 0,
+         {{"ResolutionUnit", "inch"}, {"Artist", "A. Painter"}}},
+        {"LZW TIFF", "rgb.tif", "out.tif",
+         specOf(3, TypeDesc::UINT8,
+                [](OIIO::ImageSpec& s) {
+                    s.attribute("compression", "lzw");
+                    s.attribute("ImageDescription", "a plate");
+                }),
+         TypeDesc::UINT8, names({"R", "G", "B"}), 0,
+         {{"compression", "lzw"}, {"ImageDescription", "a plate"}}},
+        {"tiled 16-bit TIFF", "tiled.tif", "out.tif",
+         specOf(4, TypeDesc::UINT16,
+                [](OIIO::ImageSpec& s) {
+                    s.tile_width = s.tile_height = 16;
+                    s.attribute("compression", "zip");
+                }),
+         TypeDesc::UINT16, names({"R", "G", "B", "A"}), 16, {{"compression", "zip"}}},
+        {"tiled float EXR, dwaa", "tiled.exr", "out.exr",
+         specOf(4, TypeDesc::FLOAT,
+                [](OIIO::ImageSpec& s) {
+                    s.tile_width = s.tile_height = 8;
+                    s.attribute("compression", "dwaa");
+                }),
+         TypeDesc::FLOAT, names({"R", "G", "B", "A"}), 8, {{"compression", "dwaa"}}, true},
+        {"tiled half EXR", "tiled.exr", "out.exr",
+         specOf(3, TypeDesc::HALF,
+                [](OIIO::ImageSpec& s) {
+                    s.tile_width = s.tile_height = 8;
+                    s.attribute("compression", "zips");
+                }),
+         TypeDesc::HALF, names({"R", "G", "B"}), 8, {{"compression", "zips"}}},
+        {"half EXR with layers, depth and attributes", "layers.exr", "out.exr",
+         specOf(5, TypeDesc::HALF,
+                [](OIIO::ImageSpec& s) {
+                    s.channelnames = names({"diffuse.R", "diffuse.G", "diffuse.B", "diffuse.A", "Z"});
+                    s.attribute("compression", "piz");
+                    s.attribute("studio:shot", "sh010");
+                    s.attribute("studio:take", "3");
+                }),
+         TypeDesc::HALF, names({"Z", "diffuse.R", "diffuse.G", "diffuse.B", "diffuse.A"}), 0,
+         {{"compression", "piz"}, {"studio:shot", "sh010"}, {"studio:take", "3"}}},
+    };
+    for (const KeepCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDirectory dir;
+        writeFile(dir / c.input, {c.spec});
+        const RawImage<float> input = readAll(dir / c.input).at(0);  // as the reader orders it
+        std::vector<std::string> args{"render", dir / c.input, dir / c.output};
+        args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+
+        const std::vector<RawImage<float>> output = readAll(dir / c.output);
+        ASSERT_EQ(output.size(), 1u);
+        const OIIO::ImageSpec& spec = output[0].spec;
+        EXPECT_EQ(spec.width, kOutWidth);
+        EXPECT_EQ(spec.height, kOutHeight);
+        EXPECT_EQ(spec.format, c.format);
+        EXPECT_EQ(spec.channelnames, c.channels);
+        EXPECT_EQ(spec.alpha_channel, input.spec.alpha_channel);
+        EXPECT_EQ(spec.tile_width, c.tileWidth);
+        for (const auto& [name, value] : c.attributes)
+            EXPECT_EQ(spec.get_string_attribute(name), value) << name;
+        if (c.spec.find_attribute("XResolution")) {
+            EXPECT_EQ(spec.get_float_attribute("XResolution"),
+                      input.spec.get_float_attribute("XResolution"));
+        }
+        if (!c.lossyInput) {
+            EXPECT_EQ(output[0].samples,
+                      repeated(input.samples, static_cast<std::size_t>(input.spec.nchannels)));
+        }
+        EXPECT_EQ(dir.entries().size(), 2u);  // no temporary file left
+    }
+}
+
+TEST(ToolKeepsFileContents, AnEightBitFileGoesToOpenExrAsHalfFloatsThatHoldEveryCode) {
+    const TempDirectory dir;
+    writeFile(dir / "eight.png", {specOf(4, OIIO::TypeDesc::UINT8)});
+    const ToolRun run = runTool({"render", dir / "eight.png", dir / "out.exr", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RawImage<float> input = readAll(dir / "eight.png").at(0);
+    const RawImage<float> output = readAll(dir / "out.exr").at(0);
+    EXPECT_EQ(output.spec.format, OIIO::TypeDesc::HALF);
+    ASSERT_EQ(output.samples.size(), input.samples.size());
+    for (std::size_t i = 0; i < input.samples.size(); ++i)
+        ASSERT_EQ(std::lround(output.samples[i] * 255.0f), std::lround(input.samples[i] * 255.0f))
+            << i;
+}
+
+TEST(ToolKeepsFileContents, ThePaletteOfAPngBecomesItsColours) {
+    const TempDirectory dir;
+    const std::filesystem::path palette = PARQUELL_CLI_FIXTURES "/palette.png";
+    const RawImage<float> input = readAll(palette).at(0);
+    ASSERT_EQ(input.spec.nchannels, 3);
+    const ToolRun run = runTool({"render", palette, dir / "out.png", "--expand", "4", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RawImage<float> output = readAll(dir / "out.png").at(0);
+    EXPECT_EQ(output.spec.nchannels, 3);  // no alpha added
+    EXPECT_EQ(output.spec.format, OIIO::TypeDesc::UINT8);
+    EXPECT_EQ(output.spec.width, input.spec.width + 8);
+}
+
+TEST(ToolKeepsFileContents, TheDataAndDisplayWindowsGrowWithTheExpansion) {
+    const TempDirectory dir;
+    writeFile(dir / "window.exr", {specOf(4, OIIO::TypeDesc::HALF, [](OIIO::ImageSpec& s) {
+                  s.x = 100;
+                  s.y = -7;
+              })});
+    // The display window as written: 20x18 at the origin; the data window at (100, -7).
+    std::vector<std::string> args{"render", dir / "window.exr", dir / "out.exr"};
+    args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const OIIO::ImageSpec spec = readAll(dir / "out.exr").at(0).spec;
+    EXPECT_EQ(spec.x, 98);
+    EXPECT_EQ(spec.y, -10);
+    EXPECT_EQ(spec.full_x, -2);
+    EXPECT_EQ(spec.full_y, -3);
+    EXPECT_EQ(spec.full_width, kOutWidth);
+    EXPECT_EQ(spec.full_height, kOutHeight);
+}
+
+TEST(ToolKeepsFileContents, EverySubimageIsRenderedAndKept) {
+    const TempDirectory dir;
+    const auto part = [](const char* name, int channels) {
+        return specOf(channels, OIIO::TypeDesc::HALF,
+                      [name](OIIO::ImageSpec& s) { s.attribute("name", name); });
+    };
+    writeFile(dir / "parts.exr", {part("beauty", 4), part("mask", 1)});
+    const std::vector<RawImage<float>> input = readAll(dir / "parts.exr");
+    std::vector<std::string> args{"render", dir / "parts.exr", dir / "out.exr"};
+    args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<RawImage<float>> output = readAll(dir / "out.exr");
+    ASSERT_EQ(output.size(), 2u);
+    for (std::size_t s = 0; s < 2; ++s) {
+        EXPECT_EQ(output[s].spec.get_string_attribute("name"),
+                  input[s].spec.get_string_attribute("name"));
+        EXPECT_EQ(output[s].spec.channelnames, input[s].spec.channelnames);
+        EXPECT_EQ(output[s].samples,
+                  repeated(input[s].samples, static_cast<std::size_t>(input[s].spec.nchannels)));
+    }
+}
+
+TEST(ToolKeepsFileContents, WhatTheOutputCannotHoldIsRefusedOrReported) {
+    const TempDirectory dir;
+    writeFile(dir / "parts.exr", {specOf(4, OIIO::TypeDesc::HALF), specOf(4, OIIO::TypeDesc::HALF)});
+    writeFile(dir / "depth.exr", {specOf(5, OIIO::TypeDesc::FLOAT, [](OIIO::ImageSpec& s) {
+                  s.channelnames = names({"R", "G", "B", "A", "Z"});
+              })});
+    writeFile(dir / "float.tif", {specOf(3, OIIO::TypeDesc::FLOAT)});
+    writeFile(dir / "anim.gif", {specOf(4, OIIO::TypeDesc::UINT8), specOf(4, OIIO::TypeDesc::UINT8)});
+    writeFile(dir / "rgba.png", {specOf(4, OIIO::TypeDesc::UINT8)});
+    const std::vector<std::string> before = dir.entries();
+    struct Refusal {
+        const char* input;
+        const char* output;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"parts.exr", "out.png", "holds 2 subimages, which PNG cannot hold"},
+        {"depth.exr", "out.png", "has 5 channels (R G B A Z), more than colour and alpha"},
+        {"float.tif", "out.png", "is 32-bit float, which PNG cannot hold without loss"},
+        {"anim.gif", "out.png", "is a movie"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.input);
+        const ToolRun run = runTool({"render", dir / r.input, dir / r.output, "--quiet"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(dir.entries(), before);
+    }
+    const ToolRun jpeg = runTool({"render", dir / "rgba.png", dir / "out.jpg", "--quiet"});
+    ASSERT_EQ(jpeg.status, 0) << jpeg.err;
+    EXPECT_NE(jpeg.err.find("warning: JPEG holds no alpha"), std::string::npos) << jpeg.err;
+    EXPECT_EQ(readAll(dir / "out.jpg").at(0).spec.nchannels, 3);
+}
+
+}  // namespace
