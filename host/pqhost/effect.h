@@ -42,6 +42,8 @@ struct RawCommand {
     bool null_in_data = false;
     bool null_out_data = false;
     bool null_params = false;
+    // Entries of the parameter array passed as null; an index beyond it throws out_of_range.
+    std::vector<PF_ParamIndex> null_param_records;
 };
 
 // Every call is thread-safe: several frames (and several Effects) may render at once on

@@ -102,6 +102,9 @@ CommandResult Effect::sendCommand(PF_Cmd cmd, const RawCommand& raw) {
         layerWorld = command.handOut(*raw.input->world(), raw.input->depth());
     }
     detail::prepareCommand(*state_, command, layerWorld, raw.downsample);
+    for (const PF_ParamIndex index : raw.null_param_records) {
+        command.paramPointers.at(static_cast<std::size_t>(index)) = nullptr;
+    }
     command.in.width = raw.layer_width;
     command.in.height = raw.layer_height;
     command.in.output_origin_x = raw.output_origin.h;

@@ -152,4 +152,23 @@ TEST(Params, AddParamOnlyAppendsAndOnlyDuringParamsSetup) {
     EXPECT_EQ(effect.definitions().size(), 1u);
 }
 
+// A raw command can take single records out of the array, as a faulty host could.
+TEST(Params, RawCommandsCanLeaveRecordsOut) {
+    std::vector<bool> present;
+    pqhost::Effect effect = fake::effect([&](PF_Cmd cmd, PF_InData* in, PF_OutData* out,
+                                             PF_ParamDef* params[], PF_LayerDef*, void*) {
+        if (cmd == PF_Cmd_PARAMS_SETUP)
+            return ParamEffect{}(cmd, in, out, params, nullptr, nullptr);
+        for (int i = 0; i < 4; ++i) present.push_back(params[i] != nullptr);
+        return PF_Err_NONE;
+    });
+    ASSERT_EQ(effect.paramsSetup().err, PF_Err_NONE);
+    pqhost::RawCommand raw;
+    raw.null_param_records = {0, 2};
+    effect.sendCommand(PF_Cmd_RENDER, raw);
+    EXPECT_EQ(present, (std::vector<bool>{false, true, false, true}));
+    raw.null_param_records = {4};
+    EXPECT_THROW(effect.sendCommand(PF_Cmd_RENDER, raw), std::out_of_range);
+}
+
 }  // namespace

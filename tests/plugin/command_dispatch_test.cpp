@@ -1,147 +1,135 @@
-#include "command_dispatch.h"
-#include "param_index.h"
-
-#include "ae_smart.h"
-#include "ae_suites.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
+// The dispatcher's guards, through our host: a command without a handler, and a call that
+// lacks a record its handling needs, answer at once and touch nothing of the host's.
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "linked_effect.h"
+#include "param_index.h"
 
 namespace {
 
-// Any call into the host counts: a handler that runs would make at least one.
-int gHostCalls = 0;
+// The smart commands' extra records, pointing at the host's callbacks.
+struct SmartExtras {
+    PF_PreRenderInput preInput{};
+    PF_PreRenderOutput preOutput{};
+    PF_PreRenderCallbacks preCallbacks = pqhost::Effect::preRenderCallbacks();
+    PF_PreRenderExtra preRender{&preInput, &preOutput, &preCallbacks};
+    PF_SmartRenderInput smartInput{};
+    PF_SmartRenderCallbacks smartCallbacks = pqhost::Effect::smartRenderCallbacks();
+    PF_SmartRenderExtra smartRender{&smartInput, &smartCallbacks};
 
-PF_Err countCheckout(PF_ProgPtr, PF_ParamIndex, A_long, A_long, A_u_long, PF_ParamDef*) {
-    ++gHostCalls;
-    return PF_Err_NONE;
-}
-PF_Err countCheckin(PF_ProgPtr, PF_ParamDef*) {
-    ++gHostCalls;
-    return PF_Err_NONE;
-}
-PF_Err countAddParam(PF_ProgPtr, PF_ParamIndex, PF_ParamDefPtr) {
-    ++gHostCalls;
-    return PF_Err_NONE;
-}
-A_long countSprintf(A_char*, const A_char*, ...) {
-    ++gHostCalls;
-    return 0;
-}
-A_char* countStrcpy(A_char* dest, const A_char*) {
-    ++gHostCalls;
-    return dest;
-}
-PF_Err countFill(PF_ProgPtr, const PF_Pixel*, const PF_Rect*, PF_EffectWorld*) {
-    ++gHostCalls;
-    return PF_Err_NONE;
-}
-PF_Err countCopy(PF_ProgPtr, PF_EffectWorld*, PF_EffectWorld*, PF_Rect*, PF_Rect*) {
-    ++gHostCalls;
-    return PF_Err_NONE;
-}
-SPErr countAcquire(const char*, A_long, const void**) {
-    ++gHostCalls;
-    return 1;
-}
-SPErr countRelease(const char*, A_long) {
-    ++gHostCalls;
-    return 0;
-}
+    void* forCommand(PF_Cmd cmd) {
+        if (cmd == PF_Cmd_SMART_PRE_RENDER) return &preRender;
+        return cmd == PF_Cmd_SMART_RENDER ? static_cast<void*>(&smartRender) : nullptr;
+    }
+};
 
-// One MainEntry call's arguments, complete; each case takes one record away.
-struct Call {
-    Call() {
-        std::memset(&in, 0, sizeof in);
-        std::memset(&out, 0, sizeof out);
-        std::memset(&paramRecords, 0, sizeof paramRecords);
-        std::memset(&world, 0, sizeof world);
-        in.inter = {.checkout_param = countCheckout,
-                    .checkin_param = countCheckin,
-                    .add_param = countAddParam};
-        utils.ansi.sprintf = countSprintf;
-        utils.ansi.strcpy = countStrcpy;
-        utils.fill = countFill;
-        utils.copy = countCopy;
-        in.utils = &utils;
-        in.pica_basicP = &basic;
-        for (int i = 0; i < PARAM_COUNT; ++i) {
-            params[i] = &paramRecords[i];
-        }
+// Takes a record out of a complete call.
+using RecordRemoval = std::function<void(pqhost::RawCommand&)>;
+
+// A started effect, a layer and an output for raw commands with every record present, the out
+// record filled with a pattern so that any write shows.
+class DispatchTest : public LinkedEffectTest {
+protected:
+    static constexpr PF_Pixel kLayerPixel{255, 10, 20, 30};
+
+    void SetUp() override {
+        ASSERT_EQ(effect.start(), PF_Err_NONE);
+        input.fill(kLayerPixel);
+        output.fillSentinel();
+        raw.input = &input;
+        raw.output = &output;
+        raw.layer_width = input.width();
+        raw.layer_height = input.height();
+        std::memset(&raw.options.out_data, 0x5A, sizeof raw.options.out_data);
+        paramsBefore = effect.params();
     }
 
-    PF_UtilCallbacks utils{};
-    SPBasicSuite basic{.AcquireSuite = countAcquire, .ReleaseSuite = countRelease};
-    PF_InData in;
-    PF_OutData out;
-    PF_ParamDef paramRecords[PARAM_COUNT];
-    PF_ParamDef* params[PARAM_COUNT];
-    PF_EffectWorld world;
-    PF_PreRenderExtra preRender{};
-    PF_SmartRenderExtra smartRender{};
-    PF_InData* inArg = &in;
-    PF_OutData* outArg = &out;
-    PF_ParamDef** paramsArg = params;
-    PF_LayerDef* outputArg = &world;
-    void* extraArg = nullptr;
+    pqhost::CommandResult send(PF_Cmd cmd, const RecordRemoval& removeRecord = {}) {
+        raw.extra = extras.forCommand(cmd);
+        if (removeRecord) removeRecord(raw);
+        return effect.sendCommand(cmd, raw);
+    }
+
+    // What of the host's the command asked for, wrote or kept acquired; empty for nothing.
+    std::string touched(const pqhost::CommandResult& result) const {
+        std::string what;
+        const auto note = [&what](bool changed, const char* name) {
+            if (changed) what += std::string(what.empty() ? "" : ", ") + name;
+        };
+        note(std::memcmp(&result.out_data, &raw.options.out_data, sizeof result.out_data) != 0,
+             "out record");
+        // Record 0 is the layer, which the host fills in for each command; its pixels stand
+        // for it.
+        bool records = result.params.size() != paramsBefore.size();
+        for (std::size_t i = PARAM_INPUT + 1; !records && i < paramsBefore.size(); ++i) {
+            records = !sameRecord(result.params[i], paramsBefore[i]);
+        }
+        note(records, "parameter records");
+        pqhost::Image inputBefore(pqhost::Depth::k8, input.width(), input.height());
+        inputBefore.fill(kLayerPixel);
+        note(!input.samePixels(inputBefore), "input pixels");
+        pqhost::Image outputBefore(pqhost::Depth::k8, output.width(), output.height());
+        outputBefore.fillSentinel();
+        note(!output.samePixels(outputBefore), "output pixels");
+        note(!result.suites.entries().empty(), "suites");
+        note(!result.param_checkouts.empty() || result.param_checkins != 0, "parameter checkouts");
+        note(result.add_param_calls != 0, "add_param");
+        note(!result.ui_updates.empty(), "UI updates");
+        note(!result.fills.empty() || !result.copies.empty(), "fill or copy");
+        note(!result.iterations.empty(), "iterate");
+        note(!result.layer_checkouts.empty() || !result.layer_pixel_checkouts.empty() ||
+                 result.output_checkouts != 0,
+             "layer or output checkouts");
+        note(result.pixel_format_queries != 0, "pixel format");
+        return what;
+    }
+
+    pqhost::Image input{pqhost::Depth::k8, 4, 3};
+    pqhost::Image output{pqhost::Depth::k8, 6, 4};
+    SmartExtras extras;
+    pqhost::RawCommand raw;
+    std::vector<PF_ParamDef> paramsBefore;
 };
+
+class UnknownCommandTest : public DispatchTest, public ::testing::WithParamInterface<PF_Cmd> {};
+
+TEST_P(UnknownCommandTest, AnswersSuccessAndTouchesNothing) {
+    const pqhost::CommandResult result = send(GetParam());
+    EXPECT_EQ(result.err, PF_Err_NONE);
+    EXPECT_EQ(touched(result), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UnknownCommandTest,
+                         ::testing::Values(2, 3, 5, 6, 7, 8, 9, 12, 15, 16, 17, 18, 19, 20, 21, 22,
+                                           25, 26, 1000, 0x7FFFFFFF, -1, -24));
 
 struct MissingRecordCase {
     std::string label;
     PF_Cmd cmd;
-    std::function<void(Call&)> removeRecord;
+    RecordRemoval removeRecord;
 };
 
-class MissingRecordTest : public ::testing::TestWithParam<MissingRecordCase> {};
+class MissingRecordTest : public DispatchTest,
+                          public ::testing::WithParamInterface<MissingRecordCase> {};
 
-TEST_P(MissingRecordTest, RefusesWithoutRunningTheHandler) {
-    const MissingRecordCase& c = GetParam();
-    Call call;
-    if (c.cmd == PF_Cmd_SMART_PRE_RENDER) {
-        call.extraArg = &call.preRender;
-    } else if (c.cmd == PF_Cmd_SMART_RENDER) {
-        call.extraArg = &call.smartRender;
-    }
-    c.removeRecord(call);
-    PF_OutData outBefore;
-    std::memcpy(&outBefore, &call.out, sizeof outBefore);
-    gHostCalls = 0;
-
-    EXPECT_EQ(dispatchCommand(c.cmd, call.inArg, call.outArg, call.paramsArg, call.outputArg,
-                              call.extraArg),
-              PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(gHostCalls, 0);
-    EXPECT_EQ(std::memcmp(&outBefore, &call.out, sizeof outBefore), 0);
+TEST_P(MissingRecordTest, Answers516WithoutRunningTheHandler) {
+    const pqhost::CommandResult result = send(GetParam().cmd, GetParam().removeRecord);
+    EXPECT_EQ(result.err, PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(touched(result), "");
 }
-
-// The control: with every record present the same call does reach its handler, which asks
-// something of the host or answers in the out record.
-class CompleteCallTest : public ::testing::TestWithParam<PF_Cmd> {};
-
-TEST_P(CompleteCallTest, RunsTheHandler) {
-    Call call;
-    PF_OutData outBefore;
-    std::memcpy(&outBefore, &call.out, sizeof outBefore);
-    gHostCalls = 0;
-    dispatchCommand(GetParam(), call.inArg, call.outArg, call.paramsArg, call.outputArg,
-                    call.extraArg);
-    EXPECT_TRUE(gHostCalls > 0 || std::memcmp(&outBefore, &call.out, sizeof outBefore) != 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Commands, CompleteCallTest,
-                         ::testing::Values(PF_Cmd_ABOUT, PF_Cmd_GLOBAL_SETUP,
-                                           PF_Cmd_PARAMS_SETUP, PF_Cmd_FRAME_SETUP,
-                                           PF_Cmd_RENDER, PF_Cmd_USER_CHANGED_PARAM,
-                                           PF_Cmd_UPDATE_PARAMS_UI));
 
 std::vector<MissingRecordCase> missingRecordCases() {
-    const auto noIn = [](Call& c) { c.inArg = nullptr; };
-    const auto noOut = [](Call& c) { c.outArg = nullptr; };
-    const auto noParams = [](Call& c) { c.paramsArg = nullptr; };
-    const auto noParam = [](int index) { return [index](Call& c) { c.params[index] = nullptr; }; };
+    using Raw = pqhost::RawCommand;
+    const auto noIn = [](Raw& r) { r.null_in_data = true; };
+    const auto noOut = [](Raw& r) { r.null_out_data = true; };
+    const auto noParams = [](Raw& r) { r.null_params = true; };
+    const auto noBasicSuite = [](Raw& r) { r.options.faults.no_basic_suite = true; };
+    const auto noParam = [](PF_ParamIndex index) {
+        return [index](Raw& r) { r.null_param_records = {index}; };
+    };
+    const auto noExtra = [](Raw& r) { r.extra = nullptr; };
     std::vector<MissingRecordCase> cases{
         {"AboutNoIn", PF_Cmd_ABOUT, noIn},
         {"AboutNoOut", PF_Cmd_ABOUT, noOut},
@@ -150,11 +138,11 @@ std::vector<MissingRecordCase> missingRecordCases() {
         {"ParamsSetupNoOut", PF_Cmd_PARAMS_SETUP, noOut},
         {"FrameSetupNoInput", PF_Cmd_FRAME_SETUP, noParam(PARAM_INPUT)},
         {"RenderNoInput", PF_Cmd_RENDER, noParam(PARAM_INPUT)},
-        {"RenderNoOutput", PF_Cmd_RENDER, [](Call& c) { c.outputArg = nullptr; }},
+        {"RenderNoOutput", PF_Cmd_RENDER, [](Raw& r) { r.output = nullptr; }},
         {"UserChangedNoTiling", PF_Cmd_USER_CHANGED_PARAM, noParam(PARAM_TILING)},
         {"UpdateUiNoBlendBorders", PF_Cmd_UPDATE_PARAMS_UI, noParam(PARAM_BLEND_BORDERS)},
-        {"SmartPreRenderNoExtra", PF_Cmd_SMART_PRE_RENDER, [](Call& c) { c.extraArg = nullptr; }},
-        {"SmartRenderNoExtra", PF_Cmd_SMART_RENDER, [](Call& c) { c.extraArg = nullptr; }},
+        {"SmartPreRenderNoExtra", PF_Cmd_SMART_PRE_RENDER, noExtra},
+        {"SmartRenderNoExtra", PF_Cmd_SMART_RENDER, noExtra},
     };
     const PF_Cmd contextCommands[] = {PF_Cmd_FRAME_SETUP,        PF_Cmd_RENDER,
                                       PF_Cmd_USER_CHANGED_PARAM, PF_Cmd_UPDATE_PARAMS_UI,
@@ -164,11 +152,24 @@ std::vector<MissingRecordCase> missingRecordCases() {
         cases.push_back({name + "NoIn", cmd, noIn});
         cases.push_back({name + "NoOut", cmd, noOut});
         cases.push_back({name + "NoParams", cmd, noParams});
+        cases.push_back({name + "NoBasicSuite", cmd, noBasicSuite});
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, MissingRecordTest, ::testing::ValuesIn(missingRecordCases()),
                          [](const auto& testInfo) { return testInfo.param.label; });
+
+// The control: with every record present the same call does reach its handler, which asks
+// something of the host or answers in the out record.
+class CompleteCallTest : public DispatchTest, public ::testing::WithParamInterface<PF_Cmd> {};
+
+TEST_P(CompleteCallTest, RunsTheHandler) { EXPECT_NE(touched(send(GetParam())), ""); }
+
+INSTANTIATE_TEST_SUITE_P(Commands, CompleteCallTest,
+                         ::testing::Values(PF_Cmd_ABOUT, PF_Cmd_GLOBAL_SETUP, PF_Cmd_PARAMS_SETUP,
+                                           PF_Cmd_FRAME_SETUP, PF_Cmd_RENDER,
+                                           PF_Cmd_USER_CHANGED_PARAM, PF_Cmd_UPDATE_PARAMS_UI,
+                                           PF_Cmd_SMART_PRE_RENDER, PF_Cmd_SMART_RENDER));
 
 }  // namespace
