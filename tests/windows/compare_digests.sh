@@ -7,8 +7,8 @@ linux_program=$1 linux_module=$2 windows_program=$3 windows_module=$4 wine_run=$
 
 for built in "$windows_program" "$windows_module"; do
   if [ ! -f "$built" ]; then
-    echo "missing $built: build the windows preset first" \
-         "(cmake --preset windows && cmake --build --preset windows)" >&2
+    echo "missing $built: build its preset first" \
+         "(cmake --preset windows && cmake --build --preset windows, or windows-sdk)" >&2
     exit 1
   fi
 done
