@@ -36,7 +36,7 @@ bool Arguments::nextIsOption() {
         ++next_;
         return false;
     }
-    return next.starts_with("--") || next == "-h";
+    return next.size() > 1 && next.front() == '-';
 }
 
 std::string_view Arguments::takeOption() {

@@ -15,7 +15,8 @@ public:
     explicit Arguments(std::span<const std::string> args);
 
     bool empty() const { return next_ >= args_.size(); }
-    // Whether the next argument is an option ("--name", "-h"); "--" ends the options.
+    // Whether the next argument is an option: it starts with '-' ("--name", "-h", a mistyped
+    // "-e"); "--" ends the options, and a lone "-" is positional.
     bool nextIsOption();
     // The next option's name, "--name"; a "=value" part is kept for value().
     std::string_view takeOption();

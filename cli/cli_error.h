@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,12 @@ struct UsageError : std::runtime_error {
 struct Failure : std::runtime_error {
     explicit Failure(const std::string& message) : std::runtime_error(message) {}
 };
+
+// An exception's message for the user: the standard library's own names none of them.
+inline std::string describe(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "out of memory";
+    return e.what();
+}
 
 // A path in quotes, as messages name files.
 inline std::string quotedPath(const std::filesystem::path& path) {

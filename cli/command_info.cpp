@@ -7,6 +7,7 @@
 #include "effect_runner.h"
 #include "help_text.h"
 #include "pqhost/records.h"
+#include "square_tiles.h"
 #include "tiling_modes.h"
 
 namespace cli {
@@ -19,6 +20,13 @@ std::string fourCharCode(A_long code) {
     return text;
 }
 
+// A localisable category "$$$/key=Stylize" as the host shows it, with the key after it.
+std::string categoryText(const std::string& category) {
+    const std::size_t equals = category.rfind('=');
+    if (!category.starts_with("$$$/") || equals == std::string::npos) return category;
+    return category.substr(equals + 1) + "  (" + category + ")";
+}
+
 }  // namespace
 
 int runModes(std::span<const std::string> args) {
@@ -27,10 +35,12 @@ int runModes(std::span<const std::string> args) {
         return kExitSuccess;
     }
     if (!args.empty()) throw UsageError("modes takes no arguments");
-    std::printf("%-4s %-22s %s\n", "No.", "Mode", "Blend Borders");
+    std::printf("%-4s %-22s %-14s %s\n", "No.", "Mode", "Blend Borders", "Tiles");
     for (const TilingModeEntry& mode : tilingModes())
-        std::printf("%-4d %-22s %s\n", mode.value, std::string(mode.name).c_str(),
-                    mode.blends ? "applies" : "off");
+        std::printf("%-4d %-22s %-14s %s\n", mode.value, std::string(mode.name).c_str(),
+                    mode.blends ? "applies" : "off",
+                    tilesSquare(mode.value) ? "the top-left square of the short side"
+                                            : "the whole input");
     std::printf("(12 is the menu's separator line, not a mode.)\n");
     return kExitSuccess;
 }
@@ -53,17 +63,21 @@ int runAbout(std::span<const std::string> args) {
     }
     const std::filesystem::path path = module ? *module : moduleBesideExecutable();
     const EffectRunner runner(path);
-    std::printf("Module:       %s\n", path.c_str());
+    std::printf("Module file:    %s\n", path.c_str());
+    std::printf("What the module registers, as it reports it:\n");
     for (const pqhost::Registration& r : runner.registrations()) {
-        std::printf("Name:         %s\n", r.name.c_str());
-        std::printf("Match name:   %s\n", r.match_name.c_str());
-        std::printf("Category:     %s\n", r.category.c_str());
-        std::printf("Entry point:  %s\n", r.entry_point.c_str());
-        std::printf("Kind:         '%s'\n", fourCharCode(r.kind).c_str());
-        std::printf("API version:  %d.%d\n", r.api_version_major, r.api_version_minor);
-        std::printf("Support:      %s\n", r.support_url.c_str());
+        std::printf("  Name:         %s\n", r.name.c_str());
+        std::printf("  Match name:   %s\n", r.match_name.c_str());
+        std::printf("  Category:     %s\n", categoryText(r.category).c_str());
+        std::printf("  Entry point:  %s\n", r.entry_point.c_str());
+        std::printf("  Kind:         '%s'\n", fourCharCode(r.kind).c_str());
+        std::printf("  API version:  %d.%d\n", r.api_version_major, r.api_version_minor);
+        std::printf("  Support:      %s\n", r.support_url.c_str());
     }
-    std::printf("Version:      %s\n\n%s\n", runner.version().c_str(), runner.aboutText().c_str());
+    std::printf("  Version:      %s (from global setup)\n", runner.version().c_str());
+    std::printf("\nThe module's About text, as the host shows it (written for its Windows "
+                "build):\n\n%s\n",
+                runner.aboutText().c_str());
     return kExitSuccess;
 }
 

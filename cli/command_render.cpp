@@ -15,18 +15,17 @@
 #include "frame_plan.h"
 #include "help_text.h"
 #include "image_file.h"
+#include "job_count.h"
 #include "output_spec.h"
 #include "progress_bar.h"
 #include "render_options.h"
 #include "replacement_file.h"
+#include "square_tiles.h"
 #include "tiling_modes.h"
 
 namespace cli {
 namespace {
 
-// Frames of a sequence in flight by default: enough to overlap one frame's file reading and
-// writing with another's render, without holding many frames in memory.
-constexpr unsigned kDefaultJobs = 4;
 // A single frame shows its progress in up to this many bands of rows.
 constexpr A_long kProgressBands = 40;
 
@@ -61,6 +60,7 @@ struct FrameOutcome {
     SampleDepth depth = SampleDepth::k8;         // written at
     pqhost::Depth renderDepth = pqhost::Depth::k8;
     std::vector<std::string> messages;  // the effect's and the files' warnings
+    std::vector<std::string> notes;     // what the user may not expect, shown unless quiet
 };
 
 // "16-bit", or "16-bit (rendered at 32-bit float)" when the effect rendered at another depth.
@@ -83,24 +83,42 @@ public:
                              " pixels (it holds " + format_.depthsText() + ")");
         checkCompression(format_, options_.compression);
         checkOutputDirectories(files_);
+        if (options_.skipExisting) skipFinishedFrames();
     }
 
     int run() {
+        if (files_.empty()) {
+            if (!options_.quiet) {
+                const std::string what =
+                    options_.frames ? "the outputs of all " + std::to_string(skipped_) +
+                                          " frames exist"
+                                    : quotedPath(options_.output) + " exists";
+                std::printf("nothing to render: %s\n", what.c_str());
+            }
+            return kExitSuccess;
+        }
         removeTemporaryFilesOnInterrupt();
         EffectRunner runner(options_.module ? *options_.module : moduleBesideExecutable());
         runner.apply(options_.effect);
         const auto start = std::chrono::steady_clock::now();
         const FrameOutcome outcome =
-            files_.size() == 1 ? renderSingle(runner) : renderSequence(runner);
+            options_.frames ? renderSequence(runner) : renderSingle(runner);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
         std::set<std::string> shown;
         for (const std::string& message : outcome.messages)
             if (shown.insert(message).second)
                 std::fprintf(stderr, "parquell render: warning: %s\n", message.c_str());
+        for (const std::string& note : outcome.notes)
+            if (!options_.quiet && shown.insert(note).second)
+                std::fprintf(stderr, "parquell render: note: %s\n", note.c_str());
         if (!options_.quiet) {
-            const std::string frames =
-                files_.size() == 1 ? "" : std::to_string(files_.size()) + " frames, ";
+            std::string frames;
+            if (options_.frames) {
+                frames = std::to_string(files_.size()) + (files_.size() == 1 ? " frame" : " frames");
+                if (skipped_ > 0) frames += " (" + std::to_string(skipped_) + " already written)";
+                frames += ", ";
+            }
             std::printf("wrote %s: %s%dx%d %s, %s, %.2f s\n", options_.output.c_str(),
                         frames.c_str(), outcome.width, outcome.height,
                         depthsOf(outcome).c_str(),
@@ -110,8 +128,40 @@ public:
     }
 
 private:
-    FrameRequest frameRequest(A_long bands) const {
-        return FrameRequest{options_.downsample, options_.classic, options_.threads, bands};
+    // Outputs that exist are complete, since every file is written whole or not at all.
+    void skipFinishedFrames() {
+        const auto finished = [](const FrameFiles& f) {
+            std::error_code error;
+            return std::filesystem::is_regular_file(f.output, error);
+        };
+        const auto kept = std::remove_if(files_.begin(), files_.end(), finished);
+        skipped_ = static_cast<std::size_t>(files_.end() - kept);
+        files_.erase(kept, files_.end());
+    }
+
+    FrameRequest frameRequest(A_long bands, unsigned threads) const {
+        return FrameRequest{options_.downsample, options_.classic, threads, bands};
+    }
+
+    // What one frame holds at its peak: its input's host images, and each rendered one with a
+    // strip of samples; estimated from the first input's header.
+    std::uint64_t frameBytes() const {
+        const std::optional<OIIO::ImageSpec> spec = readImageSpec(files_.front().input);
+        if (!spec) return 0;
+        const EffectSettings& e = options_.effect;
+        const auto n = static_cast<std::uint64_t>(options_.downsample);
+        const auto side = [n](std::uint64_t size, A_long a, A_long b) {
+            return (size + static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b)) / n + 1;
+        };
+        const std::uint64_t in = static_cast<std::uint64_t>(spec->width) *
+                                 static_cast<std::uint64_t>(spec->height);
+        const std::uint64_t out = side(static_cast<std::uint64_t>(spec->width), e.left, e.right) *
+                                  side(static_cast<std::uint64_t>(spec->height), e.up, e.down);
+        const pqhost::Depth depth =
+            options_.depth.value_or(defaultRenderDepth(sampleDepthOf(*spec)));
+        const auto images = static_cast<std::uint64_t>(
+            planChannels(spec->nchannels, spec->channelnames, spec->alpha_channel).images());
+        return images * pqhost::pixelSize(depth) * (in + out);
     }
 
     FrameOutcome renderFile(const EffectRunner& runner, const FrameFiles& files,
@@ -124,6 +174,9 @@ private:
             outcome.messages.push_back(quotedPath(files.input) +
                                        " holds MIP levels: only the full-resolution level is "
                                        "rendered and written");
+        const OIIO::ImageSpec& first = in.parts.front().spec;
+        if (auto note = squareTileNotice(options_.effect.mode, first.width, first.height))
+            outcome.notes.push_back(std::move(*note));
         std::vector<OutputLayout> layouts;
         for (const InputPart& part : in.parts)
             layouts.push_back(
@@ -174,48 +227,57 @@ private:
             bar->advance(done - shown);
             shown = done;
         };
-        if (!showProgress_) return renderFile(runner, files_.front(), frameRequest(0), {});
-        return renderFile(runner, files_.front(), frameRequest(kProgressBands), rowsDone);
+        if (!showProgress_)
+            return renderFile(runner, files_.front(), frameRequest(0, options_.threads), {});
+        return renderFile(runner, files_.front(), frameRequest(kProgressBands, options_.threads),
+                          rowsDone);
     }
 
     FrameOutcome renderSequence(const EffectRunner& runner) const {
-        const std::size_t jobs =
-            std::min<std::size_t>(options_.jobs == 0 ? kDefaultJobs : options_.jobs, files_.size());
+        const JobPlan plan = planJobs(options_.jobs, options_.threads, files_.size(),
+                                      options_.jobs == 0 ? frameBytes() : 0, coreCount(),
+                                      physicalMemory());
         ProgressBar bar(stderr, showProgress_, static_cast<long>(files_.size()), "frames");
         std::atomic<std::size_t> next{0};
         std::atomic<bool> failed{false};
         std::mutex mutex;
         std::string failure;
-        FrameOutcome first;
+        std::optional<FrameOutcome> first;
         std::set<std::string> seen;
         std::vector<std::string> messages;
+        std::vector<std::string> notes;
 
         const auto work = [&] {
             for (std::size_t i = next++; i < files_.size() && !failed; i = next++) {
                 try {
-                    FrameOutcome outcome = renderFile(runner, files_[i], frameRequest(0), {});
+                    FrameOutcome outcome =
+                        renderFile(runner, files_[i], frameRequest(0, plan.threads), {});
                     const std::lock_guard lock(mutex);
-                    if (i == 0) first = outcome;
                     for (std::string& m : outcome.messages)
                         if (seen.insert(m).second) messages.push_back(std::move(m));
+                    for (std::string& m : outcome.notes)
+                        if (seen.insert(m).second) notes.push_back(std::move(m));
+                    if (i == 0) first = std::move(outcome);
                 } catch (const std::exception& e) {
                     const std::lock_guard lock(mutex);
                     if (!failed.exchange(true))
-                        failure = "frame " + std::to_string(files_[i].frame) + ": " + e.what();
+                        failure = "frame " + std::to_string(files_[i].frame) + ": " + describe(e);
                 }
                 bar.advance();
             }
         };
         std::vector<std::jthread> workers;
-        for (std::size_t j = 0; j < jobs; ++j) workers.emplace_back(work);
+        for (unsigned j = 0; j < plan.jobs; ++j) workers.emplace_back(work);
         workers.clear();  // joins
         if (failed) throw Failure(failure);
-        first.messages = std::move(messages);
-        return first;
+        first->messages = std::move(messages);
+        first->notes = std::move(notes);
+        return std::move(*first);
     }
 
     RenderOptions options_;
     std::vector<FrameFiles> files_;
+    std::size_t skipped_ = 0;
     const OutputFormat& format_;
     bool showProgress_;
 };

@@ -117,7 +117,7 @@ RenderedFrame EffectRunner::render(
         try {
             frame = effect_->renderFrame(input, options);
         } catch (const std::exception& e) {
-            throw Failure(std::string("the host could not render the frame: ") + e.what());
+            throw Failure("the host could not render the frame: " + describe(e));
         }
         if (frame.err != PF_Err_NONE) throw effectFailure("to render", frame.err);
         messages.add(frame.return_msg);

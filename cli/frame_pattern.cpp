@@ -1,6 +1,8 @@
 #include "frame_pattern.h"
 
+#include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 #include "cli_error.h"
 
@@ -60,25 +62,41 @@ std::optional<FramePattern> findFramePattern(std::string_view path) {
                         std::string(path.substr(found->end)), found->padding};
 }
 
-FrameRange parseFrameRange(std::string_view text) {
+FrameList parseFrameList(std::string_view text) {
     const auto fail = [&] {
-        return UsageError("bad frame range '" + std::string(text) +
-                          "': expected A-B with 0 <= A <= B");
+        return UsageError("bad frame list '" + std::string(text) +
+                          "': expected A-B, A-B:STEP or A, joined by commas, with 0 <= A <= B");
     };
-    const char* const end = text.data() + text.size();
-    FrameRange range;
-    const auto first = std::from_chars(text.data(), end, range.first);
-    if (first.ec != std::errc{} || range.first < 0) throw fail();
-    range.last = range.first;
-    if (first.ptr != end) {
-        if (*first.ptr != '-') throw fail();
-        const auto last = std::from_chars(first.ptr + 1, end, range.last);
-        if (last.ec != std::errc{} || last.ptr != end || range.last < range.first) throw fail();
+    const auto number = [&](const char*& at, const char* end) {
+        int value = 0;
+        const auto [next, ec] = std::from_chars(at, end, value);
+        if (ec != std::errc{} || value < 0) throw fail();
+        at = next;
+        return value;
+    };
+    FrameList frames;
+    std::unordered_set<int> seen;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const char* at = text.data() + start;
+        const char* const end = text.data() + comma;
+        const int first = number(at, end);
+        int last = first;
+        int step = 1;
+        const bool ranged = at != end && *at == '-';
+        if (ranged) last = number(++at, end);
+        if (ranged && at != end && *at == ':') step = number(++at, end);
+        if (at != end || last < first || step < 1) throw fail();
+        for (long frame = first; frame <= last; frame += step) {
+            if (seen.insert(static_cast<int>(frame)).second) frames.push_back(static_cast<int>(frame));
+            if (static_cast<long>(frames.size()) > kMaxFrames)
+                throw UsageError("frame list '" + std::string(text) + "' has more than " +
+                                 std::to_string(kMaxFrames) + " frames");
+        }
+        start = comma + 1;
     }
-    if (static_cast<long>(range.last) - range.first >= kMaxFrames)
-        throw UsageError("frame range '" + std::string(text) + "' has more than " +
-                         std::to_string(kMaxFrames) + " frames");
-    return range;
+    return frames;
 }
 
 }  // namespace cli

@@ -1,10 +1,11 @@
 // Image sequences: a file name that holds a frame number placeholder, "####" (padded to the
-// number of '#') or printf's "%04d" / "%d", and the frame range of --frames.
+// number of '#') or printf's "%04d" / "%d", and the frames of --frames.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -20,15 +21,15 @@ struct FramePattern {
 // more than one.
 std::optional<FramePattern> findFramePattern(std::string_view path);
 
-struct FrameRange {
-    int first = 0;
-    int last = 0;
-};
+// The frames of --frames, in the order given, each once.
+using FrameList = std::vector<int>;
 
 // The most frames one command renders, so that a mistyped range fails at once.
 constexpr long kMaxFrames = 1000000;
 
-// "A-B" or "A", with 0 <= A <= B and at most kMaxFrames frames. Throws UsageError otherwise.
-FrameRange parseFrameRange(std::string_view text);
+// Ranges "A-B" (0 <= A <= B), "A-B:STEP" (every STEP-th frame from A) or single frames "A",
+// joined by commas: "1-9:2,20,30-32". A frame named twice is rendered once. Throws UsageError
+// for anything else and for more than kMaxFrames frames.
+FrameList parseFrameList(std::string_view text);
 
 }  // namespace cli

@@ -42,7 +42,7 @@ void refuseOverwritingInputs(const std::vector<FrameFiles>& files) {
 }  // namespace
 
 std::vector<FrameFiles> planFrames(const std::string& input, const std::string& output,
-                                   const std::optional<FrameRange>& frames) {
+                                   const std::optional<FrameList>& frames) {
     const std::optional<FramePattern> inputPattern = findFramePattern(input);
     const std::optional<FramePattern> outputPattern = findFramePattern(output);
     std::vector<FrameFiles> files;
@@ -50,10 +50,8 @@ std::vector<FrameFiles> planFrames(const std::string& input, const std::string& 
         if (!inputPattern || !outputPattern)
             throw UsageError("--frames needs a frame number pattern (#### or %04d) in both "
                              "INPUT and OUTPUT");
-        for (int frame = frames->first;; ++frame) {
+        for (const int frame : *frames)
             files.push_back({frame, inputPattern->pathOf(frame), outputPattern->pathOf(frame)});
-            if (frame == frames->last) break;
-        }
     } else {
         if (inputPattern || outputPattern)
             throw UsageError("'" + (inputPattern ? input : output) +

@@ -20,6 +20,6 @@ struct FrameFiles {
 // A sequence needs a frame pattern in both paths and --frames; a single image neither.
 // Throws UsageError when that does not hold, or when an output would overwrite an input.
 std::vector<FrameFiles> planFrames(const std::string& input, const std::string& output,
-                                   const std::optional<FrameRange>& frames);
+                                   const std::optional<FrameList>& frames);
 
 }  // namespace cli

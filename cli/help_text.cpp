@@ -14,7 +14,7 @@ Commands:
   modes                           list the tiling modes
   about                           what the module registered, and its About text
 
-'parquell COMMAND --help' describes each command.
+'parquell COMMAND --help' describes each command; 'parquell --version' the tool's version.
 Exit status: 0 success, 2 usage error, 1 any other failure.
 )";
 
@@ -29,7 +29,8 @@ For a sequence, INPUT and OUTPUT hold a frame number, #### or %04d, and --frames
 
 Effect:
   --tiling MODE      a mode's name ("Checker Flip H", checker-flip-h) or number; default Repeat
-                     ('parquell modes' lists them)
+                     ('parquell modes' lists them). Modes that turn tiles (6 to 10, 13 to
+                     15) tile the top-left square of a non-square input's short side
   --right N, --left N, --down N, --up N
                      pixels added on that side, 0 to 20000; default 0
   --expand N         the same N on all four sides
@@ -49,8 +50,11 @@ Output:
   --classic          frame setup and render instead of smart pre-render and smart render
   --threads N        threads per frame; default: all cores
 Sequences:
-  --frames A-B       the frame numbers to render, A to B
-  --jobs N           frames rendered at once; default 4
+  --frames LIST      the frames to render: A-B, A-B:STEP (every STEP-th), A, or a comma
+                     list of them ("1-99:2,100")
+  --skip-existing    leave outputs that exist alone (resume an interrupted sequence)
+  --jobs N           frames rendered at once; default: one per core, as many as fit in half
+                     the memory, each on cores / N threads unless --threads says
 Other:
   --module PATH      the effect module; default: Parquell.so beside this program
   --quiet            no progress bar and no summary
@@ -74,7 +78,9 @@ Options:
 
 const std::string_view kModesHelp = R"(Usage: parquell modes
 
-Lists the tiling modes with their numbers, and whether "Blend Borders" applies to each.
+Lists the tiling modes with their numbers, whether "Blend Borders" applies to each, and what
+they tile: the whole input, or for the modes that turn tiles the top-left square of its
+short side (the rest of a longer side is not shown).
 )";
 
 const std::string_view kAboutHelp = R"(Usage: parquell about [--module PATH]

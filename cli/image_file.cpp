@@ -172,6 +172,15 @@ InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
     return file;
 }
 
+std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) {
+    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
+    if (!in) {
+        (void)OIIO::geterror();
+        return std::nullopt;
+    }
+    return in->spec();
+}
+
 void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts) {
     limitExrThreads();
     // Declared first so that the writer closes before an unfinished file is removed.

@@ -43,6 +43,10 @@ struct InputFile {
 // deep and volume images.
 InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth);
 
+// The description of a file's first subimage, without its pixels; nothing when the file
+// cannot be opened as an image.
+std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path);
+
 // One subimage to write: each channel of `spec` taken from a host image.
 struct OutputPart {
     OIIO::ImageSpec spec;                // as the file will describe it; tiled if tile_width

@@ -73,7 +73,10 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             options.jobs = static_cast<unsigned>(
                 parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
         } else if (option == "--frames") {
-            options.frames = parseFrameRange(arguments.takeValue());
+            options.frames = parseFrameList(arguments.takeValue());
+        } else if (option == "--skip-existing") {
+            arguments.refuseValue();
+            options.skipExisting = true;
         } else if (option == "--module") {
             options.module = std::filesystem::path(arguments.takeValue());
         } else if (option == "--quiet") {

@@ -25,7 +25,8 @@ struct RenderOptions {
     bool classic = false;        // frame setup and render, not the smart commands
     unsigned threads = 0;        // iterate threads; 0: one per core
     unsigned jobs = 0;           // frames of a sequence in flight; 0: the default
-    std::optional<FrameRange> frames;
+    std::optional<FrameList> frames;
+    bool skipExisting = false;   // outputs that exist are left alone, their frames not rendered
     std::optional<std::filesystem::path> module;
     bool quiet = false;
 };

@@ -1,5 +1,6 @@
+#include <OpenImageIO/oiioversion.h>
+
 #include <cstdio>
-#include <new>
 #include <string_view>
 
 #include "cli_error.h"
@@ -37,6 +38,10 @@ int runTool(std::span<const std::string> args) {
         printText(kToolHelp);
         return kExitSuccess;
     }
+    if (name == "--version") {
+        std::printf("parquell %s (OpenImageIO %s)\n", PARQUELL_VERSION, OIIO_VERSION_STRING);
+        return kExitSuccess;
+    }
     const Command command = findCommand(name);
     if (command == nullptr) {
         std::fprintf(stderr, "parquell: unknown command '%s' (try 'parquell --help')\n",
@@ -48,10 +53,8 @@ int runTool(std::span<const std::string> args) {
     } catch (const UsageError& e) {
         return report(name, std::string(e.what()) + " (try 'parquell " + name + " --help')",
                       kExitUsage);
-    } catch (const std::bad_alloc&) {
-        return report(name, "out of memory", kExitFailure);
     } catch (const std::exception& e) {
-        return report(name, e.what(), kExitFailure);
+        return report(name, describe(e), kExitFailure);
     }
 }
 

@@ -47,7 +47,7 @@ TilingMode parseTilingMode(std::string_view text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
     const bool isNumber = ec == std::errc{} && end == text.data() + text.size();
     if ((isNumber && number == TILING_SEPARATOR) || text == "(-")
-        throw UsageError("tiling mode 12, \"(-\", is the menu's separator line, not a mode");
+        throw UsageError("tiling mode 12 is the host menu's separator line, not a mode");
     if (isNumber) {
         if (findTilingMode(number) == nullptr)
             throw UsageError("tiling mode number out of range: " + std::string(text) +

@@ -39,36 +39,35 @@ TEST(FramePattern, PlainNamesHaveNoneAndTwoAreRefused) {
     EXPECT_THROW(cli::findFramePattern("##_##.png"), cli::UsageError);
 }
 
-TEST(FrameRange, AcceptsAToBAndASingleFrame) {
-    const cli::FrameRange range = cli::parseFrameRange("3-10");
-    EXPECT_EQ(range.first, 3);
-    EXPECT_EQ(range.last, 10);
-    const cli::FrameRange single = cli::parseFrameRange("5");
-    EXPECT_EQ(single.first, 5);
-    EXPECT_EQ(single.last, 5);
+TEST(FrameList, RangesStepsSingleFramesAndListsInTheOrderGiven) {
+    EXPECT_EQ(cli::parseFrameList("3-6"), (cli::FrameList{3, 4, 5, 6}));
+    EXPECT_EQ(cli::parseFrameList("5"), (cli::FrameList{5}));
+    EXPECT_EQ(cli::parseFrameList("1-10:4"), (cli::FrameList{1, 5, 9}));
+    EXPECT_EQ(cli::parseFrameList("20,1-3,2,7-7:5"), (cli::FrameList{20, 1, 2, 3, 7}));
+    EXPECT_EQ(cli::parseFrameList("0-999999").size(), 1000000u);
 }
 
-TEST(FrameRange, RefusesMalformedReversedNegativeAndHugeRanges) {
+TEST(FrameList, RefusesMalformedReversedNegativeAndHugeLists) {
     for (const char* text : {"", "-", "1-", "-3", "a-b", "5-3", "1-2-3", "1..3", " 1-3",
-                             "1-99999999999", "0-1000000"})
-        EXPECT_THROW(cli::parseFrameRange(text), cli::UsageError) << "'" << text << "'";
-    EXPECT_NO_THROW(cli::parseFrameRange("0-999999"));
+                             "1-99999999999", "0-1000000", "1,", ",1", "1,,2", "1-5:0", "1-5:",
+                             "5:2", "1-5:-1", "0-999999,1000000"})
+        EXPECT_THROW(cli::parseFrameList(text), cli::UsageError) << "'" << text << "'";
 }
 
 TEST(FramePlan, SequenceAndSingleImageNeedMatchingPatternsAndFrames) {
-    const auto plan = cli::planFrames("in.####.png", "out/o_%03d.png", cli::FrameRange{9, 11});
+    const auto plan = cli::planFrames("in.####.png", "out/o_%03d.png", cli::FrameList{9, 10, 11});
     ASSERT_EQ(plan.size(), 3u);
     EXPECT_EQ(plan[0].input, "in.0009.png");
     EXPECT_EQ(plan[2].output, "out/o_011.png");
     EXPECT_EQ(plan[1].frame, 10);
     EXPECT_EQ(cli::planFrames("a.png", "b.png", std::nullopt).size(), 1u);
 
-    EXPECT_THROW(cli::planFrames("in.####.png", "out.png", cli::FrameRange{1, 2}),
+    EXPECT_THROW(cli::planFrames("in.####.png", "out.png", cli::FrameList{1, 2}),
                  cli::UsageError);
-    EXPECT_THROW(cli::planFrames("in.png", "out.####.png", cli::FrameRange{1, 2}),
+    EXPECT_THROW(cli::planFrames("in.png", "out.####.png", cli::FrameList{1, 2}),
                  cli::UsageError);
     EXPECT_THROW(cli::planFrames("in.####.png", "out.####.png", std::nullopt), cli::UsageError);
-    EXPECT_THROW(cli::planFrames("in.png", "out.png", cli::FrameRange{1, 2}), cli::UsageError);
+    EXPECT_THROW(cli::planFrames("in.png", "out.png", cli::FrameList{1, 2}), cli::UsageError);
 }
 
 TEST(FramePlan, AnOutputNamingAnInputIsRefused) {
@@ -81,7 +80,7 @@ TEST(FramePlan, AnOutputNamingAnInputIsRefused) {
                  cli::UsageError);
     EXPECT_THROW(cli::planFrames(input, dir / "link.png", std::nullopt), cli::UsageError);
     // A sequence whose outputs are other frames' inputs.
-    EXPECT_THROW(cli::planFrames("f%d.png", "f%01d.png", cli::FrameRange{1, 3}),
+    EXPECT_THROW(cli::planFrames("f%d.png", "f%01d.png", cli::FrameList{1, 2, 3}),
                  cli::UsageError);
     EXPECT_NO_THROW(cli::planFrames(input, dir / "out.png", std::nullopt));
 }

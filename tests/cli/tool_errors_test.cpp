@@ -94,6 +94,13 @@ TEST(ToolErrors, EachBadInputFailsCleanlyWithAClearMessage) {
         {"unknown option", {"DIR/in.png", "DIR/out.png", "--colour", "red"}, 2,
          "unknown option '--colour'"},
         {"missing output", {"DIR/in.png"}, 2, "render needs INPUT and OUTPUT"},
+        {"short option", {"DIR/in.png", "DIR/out.png", "-e", "10"}, 2, "unknown option '-e'"},
+        {"bad frame list", {"DIR/in#.png", "DIR/out#.png", "--frames", "1-5:0"}, 2,
+         "bad frame list '1-5:0'"},
+        {"quality of a lossless format", {"DIR/in.png", "DIR/out.png", "--quality", "90"}, 2,
+         "--quality applies to JPEG and WebP"},
+        {"unknown compression", {"DIR/in.png", "DIR/out.tif", "--compression", "dwaa"}, 2,
+         "--compression 'dwaa' is not one of TIFF's"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);

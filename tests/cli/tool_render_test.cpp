@@ -2,6 +2,8 @@
 // OpenEXR, the 16-bit scale, sequences, the size cap, the demo, paths and the terminal.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ std::vector<Sample> patternedSamples(std::size_t pixels, unsigned seed) {
     }
     samples[3] = 0;
     return samples;
+}
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // "Repeat" without blending: output pixel (x, y) shows input pixel
@@ -138,6 +145,47 @@ TEST(ToolRender, ASequenceRendersEachFrameFromItsOwnInputWithSeveralJobs) {
     EXPECT_EQ(entriesOf(dir / "out"), expectedNames);
 }
 
+TEST(ToolRender, ResumingASequenceSkipsTheFramesAlreadyWritten) {
+    const TempDirectory dir;
+    for (int frame = 1; frame <= 6; ++frame)
+        writeRaw(dir / ("in" + std::to_string(frame) + ".png"), 2, 2, 4,
+                 patternedSamples<std::uint8_t>(4, static_cast<unsigned>(frame)));
+    std::ofstream(dir / "out3.png") << "written before";
+    std::ofstream(dir / "out5.png") << "written before";
+    const std::vector<std::string> args{"render", dir / "in#.png", dir / "out#.png", "--frames",
+                                        "1-6:2,4-5", "--skip-existing"};
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(": 2 frames (2 already written), 2x2"), std::string::npos) << run.out;
+    EXPECT_EQ(contents(dir / "out3.png"), "written before");
+    EXPECT_EQ(contents(dir / "out5.png"), "written before");
+    EXPECT_EQ(readRaw<std::uint8_t>(dir / "out1.png").samples,
+              patternedSamples<std::uint8_t>(4, 1));
+    EXPECT_EQ(readRaw<std::uint8_t>(dir / "out4.png").samples,
+              patternedSamples<std::uint8_t>(4, 4));
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"in1.png", "in2.png", "in3.png", "in4.png", "in5.png",
+                                        "in6.png", "out1.png", "out3.png", "out4.png",
+                                        "out5.png"}));  // 2 and 6 not asked for; no temporary
+    const ToolRun again = runTool(args);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "nothing to render: the outputs of all 4 frames exist\n");
+}
+
+TEST(ToolRender, ANonSquareInputInASquareTileModeIsNoted) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 6, 4, 4, patternedSamples<std::uint8_t>(24, 0));
+    const ToolRun turned =
+        runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "turn-cw"});
+    ASSERT_EQ(turned.status, 0) << turned.err;
+    EXPECT_EQ(turned.err,
+              "parquell render: note: Turn CW tiles the top-left 4x4 square of the 6x4 input\n");
+    EXPECT_EQ(runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "turn-cw",
+                       "--quiet"}).err,
+              "");
+    EXPECT_EQ(runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "brick"}).err, "");
+}
+
 TEST(ToolRender, ALayerOverTheSizeLimitIsCappedWithAWarning) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 2, 1, 4, patternedSamples<std::uint8_t>(2, 0));
@@ -236,6 +284,10 @@ TEST(ToolHelp, EveryCommandDescribesItself) {
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_EQ(run.out.rfind(std::string("Usage: parquell ") + command, 0), 0u) << run.out;
     }
+    const ToolRun version = runTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("parquell 1.", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("(OpenImageIO 2."), std::string::npos) << version.out;
     const ToolRun general = runTool({"--help"});
     EXPECT_EQ(general.status, 0);
     EXPECT_NE(general.out.find("Commands:"), std::string::npos);
