@@ -50,6 +50,16 @@ template <> struct DepthPixel<Depth::k16> { using type = PF_Pixel16; };
 template <> struct DepthPixel<Depth::kFloat> { using type = PF_PixelFloat; };
 template <Depth D> using PixelOf = typename DepthPixel<D>::type;
 
+// Calls f with a value of the depth's pixel type, to pick a template's instance at run time.
+template <class F>
+decltype(auto) withPixelType(Depth depth, F&& f) {
+    switch (depth) {
+        case Depth::k16: return f(PF_Pixel16{});
+        case Depth::kFloat: return f(PF_PixelFloat{});
+        default: return f(PF_Pixel{});
+    }
+}
+
 template <class Pixel> constexpr Depth depthOf() {
     if constexpr (std::is_same_v<Pixel, PF_Pixel>) {
         return Depth::k8;

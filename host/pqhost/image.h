@@ -1,13 +1,33 @@
 // An image that the host owns and hands to the effect as a PF_EffectWorld.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
 #include "pqhost/depth.h"
 
 namespace pqhost {
+
+// What fillSentinel writes, a value that no render writes by chance: 0xA5 in every byte of
+// an 8-bit pixel, 0xA5A5 (above PF_MAX_CHAN16) in every 16-bit channel, and a quiet NaN with
+// a payload of its own, unlike the NaN that arithmetic makes, in every float channel.
+template <class Pixel>
+Pixel sentinelPixel() {
+    if constexpr (depthOf<Pixel>() == Depth::k8) {
+        return {0xA5, 0xA5, 0xA5, 0xA5};
+    } else if constexpr (depthOf<Pixel>() == Depth::k16) {
+        return {0xA5A5, 0xA5A5, 0xA5A5, 0xA5A5};
+    } else {
+        const auto nan = std::bit_cast<PF_FpShort>(std::uint32_t{0x7FE5A5A5});
+        return {nan, nan, nan, nan};
+    }
+}
+
+// The byte that fillSentinel writes into the row padding.
+constexpr std::byte kPaddingSentinel{0xA5};
 
 // Owns its pixels. Rows are `rowbytes` apart, padded beyond width x pixel size so that an
 // effect which assumes tightly packed rows shows its fault. Zero-sized images (width or
@@ -54,9 +74,11 @@ public:
 
     // Every pixel set to `value` (padding untouched).
     template <class Pixel> void fill(const Pixel& value);
-    // Every channel set to a value that no render writes by chance: quiet NaN for float,
-    // 0xA5A5 (above PF_MAX_CHAN16) for 16 bits, 0xA5 for 8 bits.
+    // Every pixel set to sentinelPixel and every byte of row padding to kPaddingSentinel, so
+    // that unwritten pixels and writes beyond a row's end show.
     void fillSentinel();
+    // True when every byte of row padding still holds kPaddingSentinel.
+    bool paddingIntact() const;
 
     // Same depth, size and pixel bytes (NaN equals NaN bit for bit). Padding, origins and
     // extent hints are not compared.

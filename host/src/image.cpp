@@ -109,19 +109,23 @@ void Image::setOrigin(A_long x, A_long y) {
 void Image::setExtentHint(const PF_LRect& rect) { world_.extent_hint = rect; }
 
 void Image::fillSentinel() {
-    switch (depth_) {
-    case Depth::k8:
-        fill(PF_Pixel{0xA5, 0xA5, 0xA5, 0xA5});
-        break;
-    case Depth::k16:
-        fill(PF_Pixel16{0xA5A5, 0xA5A5, 0xA5A5, 0xA5A5});
-        break;
-    case Depth::kFloat: {
-        const float nan = std::numeric_limits<float>::quiet_NaN();
-        fill(PF_PixelFloat{nan, nan, nan, nan});
-        break;
+    withPixelType(depth_, [this](auto pixel) { fill(sentinelPixel<decltype(pixel)>()); });
+    const std::size_t pixelBytes = static_cast<std::size_t>(width()) * pixelSize(depth_);
+    for (A_long y = 0; !empty() && y < height(); ++y) {
+        std::fill_n(rowBytes(y) + pixelBytes, rowPadding_, kPaddingSentinel);
     }
+}
+
+bool Image::paddingIntact() const {
+    const std::size_t pixelBytes = static_cast<std::size_t>(width()) * pixelSize(depth_);
+    for (A_long y = 0; !empty() && y < height(); ++y) {
+        const std::byte* padding = rowBytes(y) + pixelBytes;
+        if (std::any_of(padding, padding + rowPadding_,
+                        [](std::byte b) { return b != kPaddingSentinel; })) {
+            return false;
+        }
     }
+    return true;
 }
 
 bool Image::samePixels(const Image& other) const {

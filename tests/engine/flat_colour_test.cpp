@@ -6,6 +6,7 @@
 
 #include "kernel_runner.h"
 #include "pixel_compare.h"
+#include "test_image.h"
 #include "tile_coordinate.h"
 
 namespace {
@@ -35,10 +36,10 @@ TYPED_TEST_SUITE(FlatColour, Depths);
 TYPED_TEST(FlatColour, ComesThroughBlendingUnchanged) {
     using Pixel = TypeParam;
     for (const Pixel& colour : colours(static_cast<Pixel*>(nullptr))) {
-        TestImage<Pixel> input(30, 20);
-        input.fillWith([&](A_long, A_long) { return colour; });
-        TestImage<Pixel> expected(100, 70);
-        expected.fillWith([&](A_long, A_long) { return colour; });
+        pqhost::Image input = sentinelImage<Pixel>(30, 20);
+        input.fill(colour);
+        pqhost::Image expected = sentinelImage<Pixel>(100, 70);
+        expected.fill(colour);
         for (TilingMode mode = 0; mode <= 18; ++mode) {
             const A_long side = needsSquareTiles(mode) ? 20 : 30;
             for (const double blend : {0.1, 0.37, 0.5, 0.73, 1.0}) {
@@ -49,7 +50,7 @@ TYPED_TEST(FlatColour, ComesThroughBlendingUnchanged) {
                 info.offsetX = -35;
                 info.offsetY = -25;
                 info = withBlend(info, blend * side * 0.25, blend * 20 * 0.25);
-                const auto output = renderWithKernel(input, info, 100, 70);
+                const pqhost::Image output = renderWithKernel(input, info, 100, 70);
                 EXPECT_TRUE(imagesEqual(output, expected))
                     << "mode " << mode << ", blend " << blend << ", colour "
                     << ::testing::PrintToString(colour);

@@ -11,6 +11,7 @@
 #include "kernel_test_pixels.h"
 #include "pixel_compare.h"
 #include "random_pixels.h"
+#include "test_image.h"
 #include "tile_coordinate.h"
 
 namespace {
@@ -47,13 +48,12 @@ double store(double value, bool alpha) {
 }
 
 template <typename Pixel>
-Pixel referencePixel(const TestImage<Pixel>& input, const TileRenderInfo& info, A_long x,
-                     A_long y) {
+Pixel referencePixel(const pqhost::Image& input, const TileRenderInfo& info, A_long x, A_long y) {
     const std::int64_t px = std::int64_t{x} + info.offsetX, py = std::int64_t{y} + info.offsetY;
     const auto sample = [&](std::int64_t sx, std::int64_t sy, TilePoint& local) {
         TilePoint pos{wrap(sx), wrap(sy)};
         mapTileCoordinate(info.mode, pos, local, info.tileWidth, info.tileHeight);
-        return input.at(pos.x, pos.y);
+        return input.at<Pixel>(pos.x, pos.y);
     };
     TilePoint local{}, ignored{};
     const Pixel p = sample(px, py, local);
@@ -114,7 +114,7 @@ TYPED_TEST(TileKernelReference, MatchesThePlainReference) {
     RandomPixels pixels(sizeof(Pixel));
     for (int round = 0; round < 400; ++round) {
         const A_long width = 1 + below(rng, 14), height = 1 + below(rng, 14);
-        TestImage<Pixel> input(width, height, below(rng, 8));
+        pqhost::Image input = sentinelImage<Pixel>(width, height, below(rng, 8));
         pixels.fill(input);
 
         const TilingMode mode = below(rng, 20) - 1;
@@ -132,9 +132,10 @@ TYPED_TEST(TileKernelReference, MatchesThePlainReference) {
         }
 
         const A_long outWidth = 1 + below(rng, 40), outHeight = 1 + below(rng, 40);
-        const TestImage<Pixel> output = renderWithKernel(input, info, outWidth, outHeight);
-        TestImage<Pixel> expected(outWidth, outHeight);
-        expected.fillWith([&](A_long x, A_long y) { return referencePixel(input, info, x, y); });
+        const pqhost::Image output = renderWithKernel(input, info, outWidth, outHeight);
+        pqhost::Image expected = sentinelImage<Pixel>(outWidth, outHeight);
+        fillWith<Pixel>(
+            expected, [&](A_long x, A_long y) { return referencePixel<Pixel>(input, info, x, y); });
         ASSERT_TRUE(imagesEqual(output, expected))
             << "round " << round << ", mode " << mode << ", input " << width << " x " << height
             << ", tile " << info.tileWidth << " x " << info.tileHeight << ", bands "

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "pqhost/image.h"
 
@@ -67,6 +68,21 @@ TEST(Image, SentinelIsNoValueARenderWrites) {
     flt.fillSentinel();
     EXPECT_TRUE(std::isnan(flt.at<PF_PixelFloat>(1, 1).red));
     EXPECT_TRUE(flt.samePixels(flt));  // NaN compares equal bit for bit
+    // Not the NaN that arithmetic makes, so a computed NaN never passes as unwritten.
+    const float computed = std::numeric_limits<float>::quiet_NaN();
+    Image made(Depth::kFloat, 2, 2);
+    made.fill(PF_PixelFloat{computed, computed, computed, computed});
+    EXPECT_FALSE(made.samePixels(flt));
+}
+
+TEST(Image, SentinelFillsThePaddingAndShowsAWriteBeyondARow) {
+    Image image(Depth::kFloat, 5, 2, 48);
+    EXPECT_FALSE(image.paddingIntact());
+    image.fillSentinel();
+    EXPECT_TRUE(image.paddingIntact());
+    // One pixel past the end of row 0 is padding.
+    (&image.at<PF_PixelFloat>(4, 0))[1].red = 0.0f;
+    EXPECT_FALSE(image.paddingIntact());
 }
 
 TEST(Image, CopiesAreDeepAndCropsKeepTheirPlace) {

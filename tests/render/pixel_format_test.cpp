@@ -32,7 +32,7 @@ TEST_P(WorldSuiteFallback, RendersAtTheDepthOfTheDeepFlag) {
     ASSERT_EQ(frame.render->iterations.size(), 1u);
     EXPECT_EQ(frame.render->iterations[0].suite_depth, depth);
     const TileRenderInfo info{6, 5, TILING_REPEAT, 0, 0.0, 0.0, 0.0, 0.0, 0, -2, nullptr};
-    EXPECT_TRUE(samePixels(frame.output, engineFrame(input, info, 9, 7)));
+    EXPECT_TRUE(imagesEqual(frame.output, renderWithKernel(input, info, 9, 7)));
     EXPECT_EQ(frame.render->suites.outstanding(), 0);
     EXPECT_EQ(frame.render->suites.unmatchedReleases(), 0);
 }

@@ -89,7 +89,7 @@ TEST_P(RenderFailure, ReturnsTheCodeAndDrawsOnlyWhatItShould) {
     switch (c.drawn) {
     case Drawn::kNothing: EXPECT_TRUE(untouched(frame.output)); break;
     case Drawn::kCleared: EXPECT_TRUE(transparentBlack(frame.output)); break;
-    case Drawn::kFrame: EXPECT_TRUE(samePixels(frame.output, clean.output)); break;
+    case Drawn::kFrame: EXPECT_TRUE(imagesEqual(frame.output, clean.output)); break;
     }
 }
 

@@ -80,7 +80,7 @@ TEST_P(WholeFrame, EqualsTheEngineEverywhere) {
     TileRenderInfo info{look.tileWidth, look.tileHeight, look.mode, 0, 0.0, 0.0, 0.0, 0.0,
                         -3, -4, nullptr};
     if (look.blended) info = withBlend(info, look.blendWidthX, look.blendWidthY);
-    EXPECT_TRUE(samePixels(frame.output, engineFrame(input, info, 20, 14)));
+    EXPECT_TRUE(imagesEqual(frame.output, renderWithKernel(input, info, 20, 14)));
     EXPECT_EQ(frame.render->suites.outstanding(), 0);
 }
 
@@ -120,7 +120,7 @@ TEST(HalfResolution, PlacesTheInputAtTheReportedOrigin) {
     const TileRenderInfo info = withBlend(
         TileRenderInfo{10, 5, TILING_REPEAT, 0, 0.0, 0.0, 0.0, 0.0, -25, -5, nullptr}, 2.5,
         1.25);
-    EXPECT_TRUE(samePixels(frame.output, engineFrame(layer, info, 85, 20)));
+    EXPECT_TRUE(imagesEqual(frame.output, renderWithKernel(layer, info, 85, 20)));
 }
 
 }  // namespace

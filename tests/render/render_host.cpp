@@ -3,22 +3,10 @@
 #include <cstring>
 
 #include "entry_points.h"
-#include "kernel_runner.h"
 #include "param_index.h"
-#include "pixel_compare.h"
 #include "random_pixels.h"
 
 namespace {
-
-// Calls f with a value of the image's pixel type, to pick the template instance.
-template <typename F>
-decltype(auto) withPixelType(pqhost::Depth depth, F&& f) {
-    switch (depth) {
-    case pqhost::Depth::k16: return f(PF_Pixel16{});
-    case pqhost::Depth::kFloat: return f(PF_PixelFloat{});
-    default: return f(PF_Pixel{});
-    }
-}
 
 template <typename Pixel>
 bool everyPixelIs(const pqhost::Image& image, const Pixel& value) {
@@ -52,38 +40,8 @@ void setLook(pqhost::Effect& effect, TilingMode mode, PF_Fixed blend) {
 
 pqhost::Image randomImage(pqhost::Depth depth, A_long width, A_long height, std::uint32_t seed) {
     pqhost::Image image(depth, width, height);
-    RandomPixels random(seed);
-    withPixelType(depth, [&](auto pixel) {
-        using Pixel = decltype(pixel);
-        for (A_long y = 0; y < height; ++y)
-            for (A_long x = 0; x < width; ++x) image.at<Pixel>(x, y) = random.next<Pixel>();
-    });
+    RandomPixels(seed).fill(image);
     return image;
-}
-
-pqhost::Image engineFrame(const pqhost::Image& input, TileRenderInfo info, A_long width,
-                          A_long height) {
-    pqhost::Image output(input.depth(), width, height);
-    output.fillSentinel();
-    info.input = input.world();
-    withPixelType(input.depth(), [&](auto pixel) {
-        runTileKernel<decltype(pixel)>(info, *output.world());
-    });
-    return output;
-}
-
-::testing::AssertionResult samePixels(const pqhost::Image& actual,
-                                      const pqhost::Image& expected) {
-    if (actual.depth() != expected.depth() || actual.width() != expected.width() ||
-        actual.height() != expected.height()) {
-        return ::testing::AssertionFailure()
-               << "image " << actual.width() << " x " << actual.height() << " at "
-               << pqhost::depthName(actual.depth()) << " bits, expected " << expected.width()
-               << " x " << expected.height() << " at " << pqhost::depthName(expected.depth());
-    }
-    return withPixelType(actual.depth(), [&](auto pixel) {
-        return imagesEqual<decltype(pixel)>(*actual.world(), *expected.world());
-    });
 }
 
 bool untouched(const pqhost::Image& image) {
@@ -93,7 +51,7 @@ bool untouched(const pqhost::Image& image) {
 }
 
 bool transparentBlack(const pqhost::Image& image) {
-    return withPixelType(image.depth(), [&](auto pixel) {
+    return pqhost::withPixelType(image.depth(), [&](auto pixel) {
         using Pixel = decltype(pixel);
         return everyPixelIs(image, Pixel{});
     });

@@ -1,5 +1,6 @@
 // Driving the render handlers through our host: an effect instance of the linked-in entry
-// points, parameter setters, and the engine's own picture of a frame to compare against.
+// points and parameter setters. The engine's own picture of a frame to compare against is
+// renderWithKernel's, compared by imagesEqual.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <memory>
 
 #include "expansion.h"
+#include "kernel_runner.h"
+#include "pixel_compare.h"
 #include "pqhost/pqhost.h"
 #include "tile_render_info.h"
 
@@ -21,14 +24,6 @@ void setLook(pqhost::Effect& effect, TilingMode mode, PF_Fixed blend);
 
 // Reproducible random pixels of the depth; float channels reach beyond 0..1.
 pqhost::Image randomImage(pqhost::Depth depth, A_long width, A_long height, std::uint32_t seed);
-
-// The engine's kernel of the input's depth run over every pixel of a width x height image,
-// with info.input set to the input.
-pqhost::Image engineFrame(const pqhost::Image& input, TileRenderInfo info, A_long width,
-                          A_long height);
-
-// Bit for bit, with the first differing pixels named on failure.
-::testing::AssertionResult samePixels(const pqhost::Image& actual, const pqhost::Image& expected);
 
 // True when every pixel still holds the sentinel that the host filled it with.
 bool untouched(const pqhost::Image& image);

@@ -127,7 +127,7 @@ TEST(UnreadParameters, TileAsRepeatWithoutBlending) {
     }
     EXPECT_EQ(render.param_checkins, 2);
     const TileRenderInfo info{7, 3, TILING_REPEAT, 0, 0.0, 0.0, 0.0, 0.0, -2, -3, nullptr};
-    EXPECT_TRUE(samePixels(output, engineFrame(input, info, 12, 9)));
+    EXPECT_TRUE(imagesEqual(output, renderWithKernel(input, info, 12, 9)));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_P(UntiledFrame, ClearsThenCopiesTheInputIntoPlace) {
     ASSERT_EQ(render.copies.size(), 1u);
     EXPECT_EQ(render.copies[0].src_rect, (PF_LRect{0, 0, 10, 6}));
     EXPECT_EQ(render.copies[0].dst_rect, (PF_LRect{3, 1, 13, 7}));
-    EXPECT_TRUE(samePixels(frame.output, placedInput<PF_PixelFloat>(input, 17, 9, 3, 1)));
+    EXPECT_TRUE(imagesEqual(frame.output, placedInput<PF_PixelFloat>(input, 17, 9, 3, 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, UntiledFrame,
@@ -68,7 +68,7 @@ TEST(UntiledFrameCapped, CopiesOnlyWhatLiesInsideTheOutput) {
     ASSERT_EQ(frame.render->copies.size(), 1u);
     EXPECT_EQ(frame.render->copies[0].src_rect, (PF_LRect{0, 0, 10000, 1}));
     EXPECT_EQ(frame.render->copies[0].dst_rect, (PF_LRect{20000, 0, 30000, 1}));
-    EXPECT_TRUE(samePixels(frame.output, placedInput<PF_Pixel>(input, 30000, 1, 20000, 0)));
+    EXPECT_TRUE(imagesEqual(frame.output, placedInput<PF_Pixel>(input, 30000, 1, 20000, 0)));
 }
 
 }  // namespace

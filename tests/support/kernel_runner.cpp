@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "test_image.h"
 #include "tile_kernel.h"
 
 namespace {
@@ -45,6 +46,17 @@ void runTileKernel(const TileRenderInfo& settings, PF_EffectWorld& output) {
 template void runTileKernel<PF_Pixel>(const TileRenderInfo&, PF_EffectWorld&);
 template void runTileKernel<PF_Pixel16>(const TileRenderInfo&, PF_EffectWorld&);
 template void runTileKernel<PF_PixelFloat>(const TileRenderInfo&, PF_EffectWorld&);
+
+pqhost::Image renderWithKernel(const pqhost::Image& input, TileRenderInfo info, A_long outputWidth,
+                               A_long outputHeight) {
+    info.input = input.world();
+    return pqhost::withPixelType(input.depth(), [&](auto pixel) {
+        using Pixel = decltype(pixel);
+        pqhost::Image output = sentinelImage<Pixel>(outputWidth, outputHeight);
+        runTileKernel<Pixel>(info, *output.world());
+        return output;
+    });
+}
 
 TileRenderInfo withBlend(TileRenderInfo info, double blendWidthX, double blendWidthY) {
     info.blendEnabled = 1;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ae_pixels.h"
-#include "test_image.h"
+#include "pqhost/image.h"
 #include "tile_render_info.h"
 
 // Calls the kernel of the depth once for every pixel of `output`, row by row. `info.input`
@@ -11,17 +11,11 @@
 template <typename Pixel>
 void runTileKernel(const TileRenderInfo& info, PF_EffectWorld& output);
 
-// The tiled (and, if enabled, blended) image of `input`, outputWidth x outputHeight, with
-// `info.input` set to the input. The output starts as the sentinel, so pixels that the
-// kernel failed to write show.
-template <typename Pixel>
-TestImage<Pixel> renderWithKernel(const TestImage<Pixel>& input, TileRenderInfo info,
-                                  A_long outputWidth, A_long outputHeight) {
-    info.input = &input.world();
-    TestImage<Pixel> output(outputWidth, outputHeight);
-    runTileKernel<Pixel>(info, output.world());
-    return output;
-}
+// The tiled (and, if enabled, blended) image of `input`, outputWidth x outputHeight at the
+// input's depth, with `info.input` set to the input. The output starts as the sentinel, row
+// padding included, so pixels that the kernel failed to write show.
+pqhost::Image renderWithKernel(const pqhost::Image& input, TileRenderInfo info, A_long outputWidth,
+                               A_long outputHeight);
 
 // Turns border blending on with these band widths and their reciprocals (0 for a width of 0).
 TileRenderInfo withBlend(TileRenderInfo info, double blendWidthX, double blendWidthY);

@@ -1,5 +1,6 @@
 #include "pixel_compare.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -24,6 +25,17 @@ std::string floatText(PF_FpShort value) {
 }
 
 constexpr int kMismatchesShown = 5;
+
+// The pixel at (x, y), found through the image's rowbytes.
+template <typename Pixel>
+Pixel pixelAt(const PF_EffectWorld& world, A_long x, A_long y) {
+    const auto* row = reinterpret_cast<const unsigned char*>(world.data) +
+                      std::int64_t{y} * std::int64_t{world.rowbytes};
+    Pixel pixel;
+    std::memcpy(&pixel, row + std::int64_t{x} * static_cast<std::int64_t>(sizeof(Pixel)),
+                sizeof pixel);
+    return pixel;
+}
 
 }  // namespace
 
@@ -73,3 +85,14 @@ template ::testing::AssertionResult imagesEqual<PF_Pixel16>(const PF_EffectWorld
                                                             const PF_EffectWorld&);
 template ::testing::AssertionResult imagesEqual<PF_PixelFloat>(const PF_EffectWorld&,
                                                                const PF_EffectWorld&);
+
+::testing::AssertionResult imagesEqual(const pqhost::Image& actual, const pqhost::Image& expected) {
+    if (actual.depth() != expected.depth()) {
+        return ::testing::AssertionFailure()
+               << "depth " << pqhost::depthName(actual.depth()) << ", expected "
+               << pqhost::depthName(expected.depth());
+    }
+    return pqhost::withPixelType(actual.depth(), [&](auto pixel) {
+        return imagesEqual<decltype(pixel)>(*actual.world(), *expected.world());
+    });
+}

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "ae_pixels.h"
-#include "test_image.h"
+#include "pqhost/image.h"
 
 bool operator==(const PF_Pixel& a, const PF_Pixel& b);
 bool operator==(const PF_Pixel16& a, const PF_Pixel16& b);
@@ -26,8 +26,5 @@ template <typename Pixel>
 ::testing::AssertionResult imagesEqual(const PF_EffectWorld& actual,
                                        const PF_EffectWorld& expected);
 
-template <typename Pixel>
-::testing::AssertionResult imagesEqual(const TestImage<Pixel>& actual,
-                                       const TestImage<Pixel>& expected) {
-    return imagesEqual<Pixel>(actual.world(), expected.world());
-}
+// The same for two of our host's images, which must also be of one depth.
+::testing::AssertionResult imagesEqual(const pqhost::Image& actual, const pqhost::Image& expected);

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "ae_pixels.h"
-#include "test_image.h"
+#include "pqhost/image.h"
 
 // Channels drawn uniformly: 0..255 at 8 bits, 0..32768 at 16 bits, and for float
 // multiples of 1/1024 in -0.5..1.5, beyond the nominal range on purpose.
@@ -16,10 +16,8 @@ public:
     template <typename Pixel>
     Pixel next();
 
-    template <typename Pixel>
-    void fill(TestImage<Pixel>& image) {
-        image.fillWith([this](A_long, A_long) { return next<Pixel>(); });
-    }
+    // Every pixel of the image, row by row; the padding stays as it is.
+    void fill(pqhost::Image& image);
 
 private:
     // Raw engine output only: the standard distributions differ between libraries.
@@ -48,4 +46,12 @@ inline PF_PixelFloat RandomPixels::next<PF_PixelFloat>() {
         return static_cast<PF_FpShort>(static_cast<A_long>(below(2049)) - 512) / 1024.0f;
     };
     return {channel(), channel(), channel(), channel()};
+}
+
+inline void RandomPixels::fill(pqhost::Image& image) {
+    pqhost::withPixelType(image.depth(), [&](auto pixel) {
+        using Pixel = decltype(pixel);
+        for (A_long y = 0; y < image.height(); ++y)
+            for (A_long x = 0; x < image.width(); ++x) image.at<Pixel>(x, y) = next<Pixel>();
+    });
 }
