@@ -46,9 +46,10 @@ PF_Err renderTiles(RenderContext& context) {
     if (!hasPixels(context.input)) return clearOutput(context);
 
     const InputPlacement placement = placeInput(context);
-    TileRenderInfo info = makeTileRenderInfo(blend, mode, *context.input, placement.dx,
-                                             placement.dy);
     if (mode == TILING_NONE) return renderUntiled(context, placement);
+
+    TileRenderInfo info =
+        makeTileRenderInfo(blend, mode, *context.input, placement.dx, placement.dy);
 
     // Our own handler, so the suite is released as this render ends, on every path.
     AEGP_SuiteHandler suites(in_data.pica_basicP);
