@@ -1,45 +1,34 @@
 #include "ae_suite_handler.h"
 
-#include <initializer_list>
-
 AEGP_SuiteHandler::AEGP_SuiteHandler(const SPBasicSuite* pica_basicP) : basic_(pica_basicP) {
     if (basic_ == nullptr) {
         MissingSuiteError();
     }
 }
 
-AEGP_SuiteHandler::~AEGP_SuiteHandler() {
-    for (const Slot* slot : {&iterate8_, &iterate16_, &iterateFloat_}) {
-        if (slot->suite != nullptr) {
-            basic_->ReleaseSuite(slot->name, slot->version);
-        }
-    }
-}
+AEGP_SuiteHandler::~AEGP_SuiteHandler() = default;
 
-const void* AEGP_SuiteHandler::acquire(Slot& slot) {
-    if (slot.suite == nullptr) {
-        const void* suite = nullptr;
-        const SPErr err = basic_->AcquireSuite(slot.name, slot.version, &suite);
-        if (err != kSPNoError || suite == nullptr) {
-            // A host that reports an error yet hands out a suite still expects it back.
-            if (suite != nullptr) {
-                basic_->ReleaseSuite(slot.name, slot.version);
-            }
+template <typename Suite>
+const Suite* AEGP_SuiteHandler::acquire(std::optional<AcquiredSuite<Suite>>& slot, const char* name,
+                                        A_long version) {
+    if (!slot) {
+        slot.emplace(*basic_, name, version);
+        if (slot->get() == nullptr) {
+            slot.reset();
             MissingSuiteError();
         }
-        slot.suite = suite;
     }
-    return slot.suite;
+    return slot->get();
 }
 
 const PF_Iterate8Suite1* AEGP_SuiteHandler::Iterate8Suite1() {
-    return static_cast<const PF_Iterate8Suite1*>(acquire(iterate8_));
+    return acquire(iterate8_, kPFIterate8Suite, kPFIterate8SuiteVersion1);
 }
 
 const PF_iterate16Suite1* AEGP_SuiteHandler::Iterate16Suite1() {
-    return static_cast<const PF_iterate16Suite1*>(acquire(iterate16_));
+    return acquire(iterate16_, kPFIterate16Suite, kPFIterate16SuiteVersion1);
 }
 
 const PF_iterateFloatSuite1* AEGP_SuiteHandler::IterateFloatSuite1() {
-    return static_cast<const PF_iterateFloatSuite1*>(acquire(iterateFloat_));
+    return acquire(iterateFloat_, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
 }

@@ -11,6 +11,10 @@
 #include <AEGP_SuiteHandler.h>
 #else
 
+#include <optional>
+
+#include "acquired_suite.h"
+
 class AEGP_SuiteHandler {
 public:
     // Reports a missing suite when the host gives no basic suite.
@@ -25,19 +29,17 @@ public:
     const PF_iterateFloatSuite1* IterateFloatSuite1();
 
 private:
-    struct Slot {
-        const char* name;
-        A_long version;
-        const void* suite;
-    };
-    const void* acquire(Slot& slot);
+    template <typename Suite>
+    const Suite* acquire(std::optional<AcquiredSuite<Suite> >& slot, const char* name,
+                         A_long version);
     // Defined by the module: throws PF_Err_BAD_CALLBACK_PARAM.
     [[noreturn]] void MissingSuiteError() const;
 
     const SPBasicSuite* basic_;
-    Slot iterate8_{kPFIterate8Suite, kPFIterate8SuiteVersion1, nullptr};
-    Slot iterate16_{kPFIterate16Suite, kPFIterate16SuiteVersion1, nullptr};
-    Slot iterateFloat_{kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1, nullptr};
+    // In reverse, so that they are released in the order 8, 16, float.
+    std::optional<AcquiredSuite<PF_iterateFloatSuite1> > iterateFloat_;
+    std::optional<AcquiredSuite<PF_iterate16Suite1> > iterate16_;
+    std::optional<AcquiredSuite<PF_Iterate8Suite1> > iterate8_;
 };
 
 #endif  // PARQUELL_HOST_SDK

@@ -1,7 +1,8 @@
-// A suite taken straight from the host's basic suite for one scope, for the suites that the
-// command's suite handler does not hand out. It is released when the scope ends, under the
-// name and version it was acquired with, also when the host reported an error yet handed one
-// out.
+// A suite taken from the host's basic suite for one scope: the one home of the rule that what
+// the host hands out goes back when the scope ends, under the name and version it was acquired
+// with, also when the host reported an error yet handed a suite out. Our suite handler keeps
+// its suites in these; the suites that the handler does not offer are taken with one directly.
+// Our own helper: a build on the host's SDK has it too.
 #pragma once
 
 #include "ae_suites.h"
