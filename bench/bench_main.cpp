@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "anchor_cases.h"
@@ -21,14 +24,25 @@ int main(int argc, char** argv) {
     char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.end(), {repetitions, minTime, aggregatesOnly, interleaving});
-    args.insert(args.end(), argv + 1, argv + argc);
+    // --baseline=PATH: another build of the module, whose times each effect case is set
+    // against; every other flag is Google Benchmark's.
+    const std::string_view baselineFlag = "--baseline=";
+    std::optional<std::string> baselineModule;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.substr(0, baselineFlag.size()) == baselineFlag) {
+            baselineModule = std::string(arg.substr(baselineFlag.size()));
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
     pqbench::registerAnchorCases();
     pqbench::registerHostFloorCases();
-    pqbench::registerEffectCases();
+    pqbench::registerEffectCases(baselineModule);
     pqbench::registerGrowthCases();
 
     std::cerr << "Running the cases' repetitions in random order; each median is reported as "

@@ -22,7 +22,8 @@ std::string caseName(const CaseInfo& info) {
             return std::string("copyMakeBorder/") + borderName(info.border) + "/" + depth + threads;
         case CaseKind::kHostFloor: return "floor/" + depth + threads;
         case CaseKind::kEffect:
-            return std::string("effect/") + modeName(info.mode) + blend + "/" + depth + threads;
+            return std::string(info.baseline ? "baseline/" : "effect/") + modeName(info.mode) +
+                   blend + "/" + depth + threads;
         case CaseKind::kGrowth:
             return std::string("growth/") + modeName(info.mode) + blend + "/" + depth + threads +
                    "/" + std::to_string(info.outputPixels) + "px";

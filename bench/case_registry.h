@@ -32,6 +32,7 @@ struct CaseInfo {
     int border = -1;           // kBorder: the OpenCV border type
     TilingMode mode = 0;       // kEffect, kGrowth
     double blendPercent = 0;   // kEffect, kGrowth
+    bool baseline = false;     // kEffect: timed with the baseline module instead
     std::string name;          // set by registerCase
 };
 

@@ -41,17 +41,16 @@ bool matchesPeer(const pqhost::Image& input, const pqhost::Image& output, Depth 
     return true;
 }
 
-void renderEffect(benchmark::State& state, Depth depth, int threads, TilingMode mode,
-                  double blend) {
-    pqhost::Effect& effect = sharedEffect();
+void renderEffect(benchmark::State& state, pqhost::Effect& effect, Depth depth, int threads,
+                  TilingMode mode, double blend) {
     setEffectParams(effect, kExpandX, kExpandY, mode, blend);
     const pqhost::Image& input = mainInputImage(depth);
     SmartFrame& frame = cachedFrame(effect, depth, input);
     const auto unsignedThreads = static_cast<unsigned>(threads);
 
-    static std::set<std::tuple<Depth, int, TilingMode>> checked;
+    static std::set<std::tuple<const pqhost::Effect*, Depth, int, TilingMode>> checked;
     const int border = matchingBorder(mode);
-    if (border >= 0 && blend == 0 && checked.insert({depth, threads, mode}).second) {
+    if (border >= 0 && blend == 0 && checked.insert({&effect, depth, threads, mode}).second) {
         if (frame.render(unsignedThreads) != PF_Err_NONE ||
             !matchesPeer(input, frame.output(), depth, border)) {
             state.SkipWithError("the frame differs from copyMakeBorder's");
@@ -66,22 +65,34 @@ void renderEffect(benchmark::State& state, Depth depth, int threads, TilingMode 
     }
 }
 
-void registerEffectCase(Depth depth, int threads, TilingMode mode, double blend) {
+void registerEffectCase(Depth depth, int threads, TilingMode mode, double blend,
+                        const std::optional<std::string>& baselineModule) {
     CaseInfo info = makeCase(CaseKind::kEffect, depth, threads, kOutputPixels);
     info.mode = mode;
     info.blendPercent = blend;
-    registerCase(info, [=](benchmark::State& s) { renderEffect(s, depth, threads, mode, blend); });
+    registerCase(info, [=](benchmark::State& s) {
+        renderEffect(s, sharedEffect(), depth, threads, mode, blend);
+    });
+    if (!baselineModule) return;
+    info.baseline = true;
+    registerCase(info, [=, path = *baselineModule](benchmark::State& s) {
+        renderEffect(s, baselineEffect(path), depth, threads, mode, blend);
+    });
 }
 
 }  // namespace
 
-void registerEffectCases() {
+void registerEffectCases(const std::optional<std::string>& baselineModule) {
     for (Depth depth : kAllDepths) {
         for (int threads : {allThreads(), 1}) {
-            for (TilingMode mode : kModes) registerEffectCase(depth, threads, mode, 0);
+            for (TilingMode mode : kModes) {
+                registerEffectCase(depth, threads, mode, 0, baselineModule);
+            }
             for (double blend : {50.0, 100.0}) {
                 for (TilingMode mode : kModes) {
-                    if (modeBlends(mode)) registerEffectCase(depth, threads, mode, blend);
+                    if (modeBlends(mode)) {
+                        registerEffectCase(depth, threads, mode, blend, baselineModule);
+                    }
                 }
             }
         }

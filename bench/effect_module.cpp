@@ -8,12 +8,23 @@
 
 namespace pqbench {
 
+namespace {
+
+std::unique_ptr<pqhost::Effect> startedEffect(const std::string& path) {
+    auto loaded = std::make_unique<pqhost::Effect>(pqhost::Module::load(path));
+    if (loaded->start() != PF_Err_NONE) throw std::runtime_error("the effect failed to start");
+    return loaded;
+}
+
+}  // namespace
+
 pqhost::Effect& sharedEffect() {
-    static const std::unique_ptr<pqhost::Effect> effect = [] {
-        auto loaded = std::make_unique<pqhost::Effect>(pqhost::Module::load(PARQUELL_MODULE_PATH));
-        if (loaded->start() != PF_Err_NONE) throw std::runtime_error("the effect failed to start");
-        return loaded;
-    }();
+    static const std::unique_ptr<pqhost::Effect> effect = startedEffect(PARQUELL_MODULE_PATH);
+    return *effect;
+}
+
+pqhost::Effect& baselineEffect(const std::string& path) {
+    static const std::unique_ptr<pqhost::Effect> effect = startedEffect(path);
     return *effect;
 }
 

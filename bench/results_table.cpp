@@ -93,15 +93,22 @@ std::optional<double> ResultsTable::medianMs(const std::string& name) const {
 }
 
 std::optional<double> ResultsTable::find(CaseKind kind, Depth depth, int threads, TilingMode mode,
-                                         double blend, int border) const {
+                                         double blend, int border, bool baseline) const {
     for (const CaseInfo& info : registeredCases()) {
         if (info.kind == kind && info.depth == depth && info.threads == threads &&
             info.mode == mode && info.blendPercent == blend && info.border == border &&
-            isFullHd(info)) {
+            info.baseline == baseline && isFullHd(info)) {
             return medianMs(info.name);
         }
     }
     return std::nullopt;
+}
+
+bool ResultsTable::hasBaseline() const {
+    for (const CaseInfo& info : registeredCases()) {
+        if (info.baseline && medianMs(info.name)) return true;
+    }
+    return false;
 }
 
 void ResultsTable::print(std::ostream& out) const {
@@ -114,12 +121,18 @@ void ResultsTable::printMainTable(std::ostream& out) const {
     out << "Median wall time of " << std::max(repetitions_, 1)
         << " repetitions; ratios are this case's time over the anchor's (below 1: faster).\n"
         << "Threads: 1 or all " << allThreads() << ". Ratio to memset and to the host floor at "
-        << "the same depth and threads; to copyMakeBorder (one thread) of the matching border.\n\n"
-        << "| case | depth | threads | median ms | MP/s | x memset | x floor | x copyMakeBorder |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
+        << "the same depth and threads; to copyMakeBorder (one thread) of the matching border.\n";
+    const bool baseline = hasBaseline();
+    if (baseline) {
+        out << "Baseline: the same case with the baseline module, in the same run; its ratio to "
+               "the floor, and this case's time over the baseline's.\n";
+    }
+    out << "\n| case | depth | threads | median ms | MP/s | x memset | x floor | x copyMakeBorder |"
+        << (baseline ? " baseline ms | baseline x floor | x baseline |\n" : "\n")
+        << "|---|---|---|---|---|---|---|---|" << (baseline ? "---|---|---|\n" : "\n");
     for (Depth depth : kAllDepths) {
         for (const CaseInfo& info : registeredCases()) {
-            if (info.depth != depth || !isFullHd(info)) continue;
+            if (info.depth != depth || !isFullHd(info) || info.baseline) continue;
             const std::optional<double> ms = medianMs(info.name);
             const auto error = errors_.find(info.name);
             if (!ms && error == errors_.end()) continue;  // not run (filtered out)
@@ -142,7 +155,19 @@ void ResultsTable::printMainTable(std::ostream& out) const {
                 ms ? withDecimals(static_cast<double>(info.outputPixels) / (*ms * 1e3), 0) : "-";
             out << "| " << caseLabel(info) << " | " << depthName(depth) << " | " << info.threads
                 << " | " << median << " | " << rate << " | " << memsetRatio << " | "
-                << floorRatio << " | " << borderRatio << " |\n";
+                << floorRatio << " | " << borderRatio << " |";
+            if (baseline) {
+                const std::optional<double> baselineMs = find(
+                    CaseKind::kEffect, depth, info.threads, info.mode, info.blendPercent, -1, true);
+                if (info.kind == CaseKind::kEffect && baselineMs) {
+                    out << ' ' << withDecimals(*baselineMs, 2) << " | "
+                        << ratio(baselineMs, find(CaseKind::kHostFloor, depth, info.threads))
+                        << " | " << ratio(ms, baselineMs) << " |";
+                } else {
+                    out << " - | - | - |";
+                }
+            }
+            out << "\n";
         }
     }
     out << "\n";
@@ -191,10 +216,29 @@ const CaseInfo* ResultsTable::smallestOfSeries(const CaseInfo& info) const {
 void ResultsTable::printTargets(std::ostream& out) const {
     const int all = allThreads();
     std::vector<Verdict> peer;
-    std::vector<Verdict> floor;
+    std::vector<Verdict> floorOneThread;
+    std::vector<Verdict> floorAllThreads;
+    std::vector<Verdict> blendedFloor;
     std::vector<Verdict> blend;
     std::vector<Verdict> growth;
     for (const CaseInfo& info : registeredCases()) {
+        if (info.baseline) continue;
+        const auto overFloor = [&](double limit) {
+            const std::optional<double> ms = medianMs(info.name);
+            const std::optional<double> floorMs =
+                find(CaseKind::kHostFloor, info.depth, info.threads);
+            return Verdict{caseLabel(info) + ", " + depthName(info.depth) + ", " +
+                               std::to_string(info.threads) + " threads / host floor",
+                           ms && floorMs ? std::optional(*ms / *floorMs) : std::nullopt, limit,
+                           false};
+        };
+        if (info.kind == CaseKind::kEffect && info.blendPercent == 0) {
+            if (info.threads == 1) floorOneThread.push_back(overFloor(1.3));
+            if (info.threads == all) floorAllThreads.push_back(overFloor(1.5));
+        }
+        if (info.kind == CaseKind::kEffect && info.blendPercent == 100 && info.threads == 1) {
+            blendedFloor.push_back(overFloor(4.0));
+        }
         if (info.kind == CaseKind::kEffect && info.threads == all && info.blendPercent == 0) {
             const std::optional<double> ms = medianMs(info.name);
             const std::string what = caseLabel(info) + ", " + depthName(info.depth);
@@ -207,10 +251,6 @@ void ResultsTable::printTargets(std::ostream& out) const {
                                 ms && peerMs ? std::optional(*ms / *peerMs) : std::nullopt,
                                 eightBit ? 1.5 : 1.0, !eightBit});
             }
-            const std::optional<double> floorMs = find(CaseKind::kHostFloor, info.depth, all);
-            floor.push_back({what + " / host floor",
-                             ms && floorMs ? std::optional(*ms / *floorMs) : std::nullopt, 1.5,
-                             false});
         }
         if (info.kind == CaseKind::kEffect && info.blendPercent == 100) {
             const std::optional<double> ms = medianMs(info.name);
@@ -234,7 +274,12 @@ void ResultsTable::printTargets(std::ostream& out) const {
     out << "Targets (all threads unless said):\n\n";
     printVerdicts(out, "Repeat, Unfold, Slide at blend 0 against copyMakeBorder (below 1 at 16 "
                        "bits and float, at most 1.5 at 8 bits)", peer);
-    printVerdicts(out, "every mode at blend 0 within 1.5 x the host floor", floor);
+    printVerdicts(out, "every mode at blend 0 within 1.3 x the host floor on one thread",
+                  floorOneThread);
+    printVerdicts(out, "every mode at blend 0 within 1.5 x the host floor on all threads",
+                  floorAllThreads);
+    printVerdicts(out, "every blending mode at blend 100% within 4 x the host floor on one thread",
+                  blendedFloor);
     printVerdicts(out, "blend 100% within 3 x the same mode at blend 0", blend);
     printVerdicts(out, "time per pixel within 1.3 x from the smallest to the largest output",
                   growth);

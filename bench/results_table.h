@@ -26,7 +26,8 @@ public:
 private:
     std::optional<double> medianMs(const std::string& name) const;
     std::optional<double> find(CaseKind kind, Depth depth, int threads, TilingMode mode = 0,
-                               double blend = 0, int border = -1) const;
+                               double blend = 0, int border = -1, bool baseline = false) const;
+    bool hasBaseline() const;
     void printMainTable(std::ostream& out) const;
     void printGrowthTable(std::ostream& out) const;
     void printTargets(std::ostream& out) const;
