@@ -1,12 +1,36 @@
 // The enlarged output's size and place, answered for the classic frame setup and for the smart
 // pre-render. Both enlarge the input by the four expansion amounts, scaled to the downsampling,
-// and hold each side to kMaxLayerSize.
+// and hold each side to kMaxLayerSize; over it, they write the size message for the host.
 #pragma once
 
 #include "render_context.h"
 
 // The largest output width or height, in pixels of the current resolution.
 constexpr A_long kMaxLayerSize = 30000;
+
+// Checkout ids under which the smart pre-render requests the input layer.
+// Asks only for the layer's largest extent; its pixels are never checked out.
+constexpr A_long kExtentCheckoutId = 9999;
+// The whole layer extent, checked out as pixels by the smart render.
+constexpr A_long kInputCheckoutId = 0;
+
+// In the order of the parameters, "Expand Right", "Left", "Down" and "Up", the one order of
+// the amounts anywhere.
+struct ExpansionAmounts {
+    A_long right;
+    A_long left;
+    A_long down;
+    A_long up;
+};
+
+// Reads the raw amounts (whole pixels at full resolution) in the order left, right, up, down.
+ExpansionAmounts readExpansionAmounts(const PF_InData& in_data);
+
+// Each amount times its axis's downsampling num / den, truncated toward zero on its own.
+ExpansionAmounts scaleExpansionAmounts(const ExpansionAmounts& raw, const PF_InData& in_data);
+
+// Writes "The layer exceeds maximum size" for the host; it is a notice, not a failure.
+void reportLayerTooLarge(const PF_InData& in_data, PF_OutData& out_data);
 
 // Sets the out record's width, height and origin; uses the context's inData, outData and
 // input (the layer's image). Always returns PF_Err_NONE.

@@ -25,11 +25,11 @@ double checkoutFixedValue(const PF_InData& in_data, PF_ParamIndex index, A_long 
 }
 
 A_long checkoutSliderValue(const PF_InData& in_data, PF_ParamIndex index) {
-    return readParam(in_data, index, in_data.current_time, in_data.time_step,
-                     in_data.time_scale, [](const PF_ParamDef& p) { return p.u.sd.value; });
+    return readParam(in_data, index, in_data.current_time, in_data.time_step, in_data.time_scale,
+                     [](const PF_ParamDef& p) { return p.u.sd.value; });
 }
 
 A_long checkoutPopupValue(const PF_InData& in_data, PF_ParamIndex index) {
-    return readParam(in_data, index, in_data.current_time, in_data.time_step,
-                     in_data.time_scale, [](const PF_ParamDef& p) { return p.u.pd.value; });
+    return readParam(in_data, index, in_data.current_time, in_data.time_step, in_data.time_scale,
+                     [](const PF_ParamDef& p) { return p.u.pd.value; });
 }

@@ -29,6 +29,4 @@ inline Rect64 intersectRects(const Rect64& a, const Rect64& b) {
 }
 
 // The image's own pixels: (0, 0, width, height).
-inline Rect64 imageBounds(const PF_EffectWorld& world) {
-    return {0, 0, world.width, world.height};
-}
+inline Rect64 imageBounds(const PF_EffectWorld& world) { return {0, 0, world.width, world.height}; }

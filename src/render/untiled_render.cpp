@@ -4,8 +4,8 @@ namespace {
 
 PF_LRect narrow(const Rect64& r) {
     // Only called on rectangles inside an image, whose edges fit in 32 bits.
-    return {static_cast<A_long>(r.left), static_cast<A_long>(r.top),
-            static_cast<A_long>(r.right), static_cast<A_long>(r.bottom)};
+    return {static_cast<A_long>(r.left), static_cast<A_long>(r.top), static_cast<A_long>(r.right),
+            static_cast<A_long>(r.bottom)};
 }
 
 }  // namespace
@@ -35,9 +35,9 @@ PF_Err clearOutput(const RenderContext& context) {
 
 PF_Err renderUntiled(const RenderContext& context, const InputPlacement& placement) {
     if (const PF_Err err = clearOutput(context)) return err;
-    std::optional<CopyRects> rects = untiledCopyRects(placement, context.smartExtra != nullptr,
-                                                      *context.input, *context.output);
+    std::optional<CopyRects> rects =
+        untiledCopyRects(placement, context.smartExtra != nullptr, *context.input, *context.output);
     if (!rects) return PF_Err_NONE;
-    return context.inData->utils->copy(context.inData->effect_ref, context.input,
-                                       context.output, &rects->source, &rects->destination);
+    return context.inData->utils->copy(context.inData->effect_ref, context.input, context.output,
+                                       &rects->source, &rects->destination);
 }

@@ -4,8 +4,7 @@
 
 #include <optional>
 
-#include "input_placement.h"
-#include "render_context.h"
+#include "render_driver.h"
 
 struct CopyRects {
     PF_LRect source;       // inside the input

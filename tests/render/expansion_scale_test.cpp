@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "expansion.h"
+#include "output_geometry.h"
 #include "render_test_util.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel_runner.h"
-#include "layer_checkout_ids.h"
+#include "output_geometry.h"
 #include "render_host.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "expansion.h"
+#include "output_geometry.h"
 #include "kernel_runner.h"
 #include "pixel_compare.h"
 #include "pqhost/pqhost.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <map>
 
-#include "layer_checkout_ids.h"
+#include "output_geometry.h"
 #include "render_host.h"
 #include "render_test_util.h"
 

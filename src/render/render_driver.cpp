@@ -1,8 +1,10 @@
+#include "render_driver.h"
+
+#include "acquired_suite.h"
 #include "ae_suite_handler.h"
-#include "input_placement.h"
+#include "output_geometry.h"
 #include "param_checkout.h"
 #include "param_index.h"
-#include "render_driver.h"
 #include "tile_kernel.h"
 #include "tile_settings.h"
 #include "untiled_render.h"
@@ -60,6 +62,36 @@ PF_Err renderTiles(RenderContext& context) {
 
 }  // namespace
 
+PF_PixelFormat getPixelFormat(RenderContext& context) {
+    if (context.pixelFormat != PF_PixelFormat_INVALID) return context.pixelFormat;
+    if (context.output == nullptr) return PF_PixelFormat_INVALID;
+
+    const AcquiredSuite<PF_WorldSuite2> world(*context.inData->pica_basicP, kPFWorldSuite,
+                                              kPFWorldSuiteVersion2);
+    if (const PF_WorldSuite2* suite = world.get()) {
+        // The call's result is not examined: a failure leaves the format it wrote, or INVALID.
+        suite->PF_GetPixelFormat(context.output, &context.pixelFormat);
+    } else {
+        // Hosts without the suite know only 8 and 16 bits per channel.
+        context.pixelFormat = (context.output->world_flags & PF_WorldFlag_DEEP) != 0
+                                  ? PF_PixelFormat_ARGB64
+                                  : PF_PixelFormat_ARGB32;
+    }
+    return context.pixelFormat;
+}
+
+InputPlacement placeInput(const RenderContext& context) {
+    const PF_EffectWorld& input = *context.input;
+    if (context.smartExtra == nullptr) {
+        const std::int64_t dx = context.inData->output_origin_x;
+        const std::int64_t dy = context.inData->output_origin_y;
+        return {dx, dy, offsetRect(imageBounds(input), dx, dy)};
+    }
+    const std::int64_t dx = std::int64_t{input.origin_x} - context.output->origin_x;
+    const std::int64_t dy = std::int64_t{input.origin_y} - context.output->origin_y;
+    return {dx, dy, offsetRect(toRect64(input.extent_hint), dx, dy)};
+}
+
 PF_Err renderTiles8(RenderContext& context) { return renderTiles<Depth8>(context); }
 PF_Err renderTiles16(RenderContext& context) { return renderTiles<Depth16>(context); }
 PF_Err renderTilesFloat(RenderContext& context) { return renderTiles<DepthFloat>(context); }
@@ -71,4 +103,25 @@ PF_Err renderByPixelFormat(RenderContext& context) {
         case PF_PixelFormat_ARGB128: return renderTilesFloat(context);
         default: return PF_Err_BAD_CALLBACK_PARAM;
     }
+}
+
+PF_Err smartRender(RenderContext& context, PF_SmartRenderExtra* extra) {
+    const PF_ProgPtr effect_ref = context.inData->effect_ref;
+    PF_EffectWorld* input = nullptr;
+    PF_EffectWorld* output = nullptr;
+    if (const PF_Err err = extra->cb->checkout_layer_pixels(effect_ref, kInputCheckoutId, &input)) {
+        return err;
+    }
+    if (const PF_Err err = extra->cb->checkout_output(effect_ref, &output)) return err;
+    if (input == nullptr || output == nullptr) return PF_Err_NONE;
+
+    context.input = input;
+    context.output = output;
+    context.smartExtra = extra;
+
+    if (isEmptyRect(extra->input->output_request.rect)) return clearOutput(context);
+    if (input->width > 0 && input->height > 0 && output->width > 0 && output->height > 0) {
+        return renderByPixelFormat(context);
+    }
+    return PF_Err_NONE;
 }

@@ -1,14 +1,23 @@
+#include "output_geometry.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "expansion.h"
-#include "layer_checkout_ids.h"
-#include "output_geometry.h"
+#include "param_checkout.h"
 #include "param_index.h"
 #include "rect_math.h"
 #include "safe_arithmetic.h"
 
 namespace {
+
+double scaleOf(const PF_RationalScale& downsample) {
+    return static_cast<double>(downsample.num) / static_cast<double>(downsample.den);
+}
+
+// Sums of three 32-bit values cannot overflow 64 bits; the result is held to 0..kMaxLayerSize.
+A_long capSide(std::int64_t size) {
+    return static_cast<A_long>(std::clamp<std::int64_t>(size, 0, kMaxLayerSize));
+}
 
 // M enlarged by the scaled amounts; an empty M stays as it is. Edges are formed in 64 bits and
 // saturated, so corrupt amounts or extents cannot overflow.
@@ -42,13 +51,60 @@ PF_LRect clipToRequest(const PF_LRect& e, const PF_LRect& q) {
 
 }  // namespace
 
+ExpansionAmounts readExpansionAmounts(const PF_InData& in_data) {
+    ExpansionAmounts raw{};
+    raw.left = checkoutSliderValue(in_data, PARAM_EXPAND_LEFT);
+    raw.right = checkoutSliderValue(in_data, PARAM_EXPAND_RIGHT);
+    raw.up = checkoutSliderValue(in_data, PARAM_EXPAND_UP);
+    raw.down = checkoutSliderValue(in_data, PARAM_EXPAND_DOWN);
+    return raw;
+}
+
+ExpansionAmounts scaleExpansionAmounts(const ExpansionAmounts& raw, const PF_InData& in_data) {
+    const double horizontal = scaleOf(in_data.downsample_x);
+    const double vertical = scaleOf(in_data.downsample_y);
+    // Saturating: a corrupt scale (den 0, num above den) must not make the conversion overflow.
+    return {.right = truncateToLong(static_cast<double>(raw.right) * horizontal),
+            .left = truncateToLong(static_cast<double>(raw.left) * horizontal),
+            .down = truncateToLong(static_cast<double>(raw.down) * vertical),
+            .up = truncateToLong(static_cast<double>(raw.up) * vertical)};
+}
+
+void reportLayerTooLarge(const PF_InData& in_data, PF_OutData& out_data) {
+    in_data.utils->ansi.strcpy(out_data.return_msg, "The layer exceeds maximum size");
+}
+
+PF_Err frameSetup(RenderContext& context) {
+    const PF_InData& in_data = *context.inData;
+    PF_OutData& out_data = *context.outData;
+
+    const ExpansionAmounts raw = readExpansionAmounts(in_data);
+    const ExpansionAmounts scaled = scaleExpansionAmounts(raw, in_data);
+
+    const std::int64_t width =
+        std::int64_t{scaled.right} + context.input->width + std::int64_t{scaled.left};
+    const std::int64_t height =
+        std::int64_t{scaled.down} + context.input->height + std::int64_t{scaled.up};
+
+    // The limit applies to the layer at full resolution, so it tests the raw amounts.
+    if (std::int64_t{in_data.width} + raw.right + raw.left > kMaxLayerSize ||
+        std::int64_t{in_data.height} + raw.down + raw.up > kMaxLayerSize) {
+        reportLayerTooLarge(in_data, out_data);
+    }
+
+    out_data.origin.h = scaled.left;
+    out_data.origin.v = scaled.up;
+    out_data.width = capSide(width);
+    out_data.height = capSide(height);
+    return PF_Err_NONE;
+}
+
 PF_Err smartPreRender(RenderContext& context, PF_PreRenderExtra* extra) {
     const PF_InData& in_data = *context.inData;
     const PF_LRect requested = extra->input->output_request.rect;
     PF_RenderRequest request = extra->input->output_request;
 
-    const ExpansionAmounts scaled =
-        scaleExpansionAmounts(readExpansionAmounts(in_data), in_data);
+    const ExpansionAmounts scaled = scaleExpansionAmounts(readExpansionAmounts(in_data), in_data);
 
     request.rect = PF_LRect{0, 0, 1, 1};
     request.field = PF_Field_FRAME;
