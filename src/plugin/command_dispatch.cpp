@@ -1,12 +1,10 @@
 #include "command_dispatch.h"
 
-#include "about_box.h"
-#include "blend_borders_ui.h"
 #include "error_guard.h"
-#include "global_setup.h"
 #include "output_geometry.h"
 #include "param_index.h"
-#include "params_setup.h"
+#include "parameters.h"
+#include "registration.h"
 #include "render_driver.h"
 
 namespace {
@@ -26,15 +24,13 @@ bool contextRecordsPresent(A_u_long cmd, const CommandCall& call) {
         return false;
     }
     switch (cmd) {
-    case PF_Cmd_FRAME_SETUP:
-        return call.params[PARAM_INPUT] != nullptr;
-    case PF_Cmd_RENDER:
-        return call.params[PARAM_INPUT] != nullptr && call.output != nullptr;
-    case PF_Cmd_USER_CHANGED_PARAM:
-    case PF_Cmd_UPDATE_PARAMS_UI:
-        return call.params[PARAM_TILING] != nullptr && call.params[PARAM_BLEND_BORDERS] != nullptr;
-    default:
-        return call.extra != nullptr;
+        case PF_Cmd_FRAME_SETUP: return call.params[PARAM_INPUT] != nullptr;
+        case PF_Cmd_RENDER: return call.params[PARAM_INPUT] != nullptr && call.output != nullptr;
+        case PF_Cmd_USER_CHANGED_PARAM:
+        case PF_Cmd_UPDATE_PARAMS_UI:
+            return call.params[PARAM_TILING] != nullptr &&
+                   call.params[PARAM_BLEND_BORDERS] != nullptr;
+        default: return call.extra != nullptr;
     }
 }
 
@@ -44,59 +40,57 @@ PF_Err runWithContext(A_u_long cmd, const CommandCall& call) {
     RenderContext context(call.in_data, call.out_data,
                           cmd == PF_Cmd_RENDER ? call.output : nullptr);
     switch (cmd) {
-    case PF_Cmd_FRAME_SETUP:
-        context.input = &call.params[PARAM_INPUT]->u.ld;
-        return frameSetup(context);
-    case PF_Cmd_RENDER:
-        context.input = &call.params[PARAM_INPUT]->u.ld;
-        return renderByPixelFormat(context);
-    case PF_Cmd_USER_CHANGED_PARAM:
-    case PF_Cmd_UPDATE_PARAMS_UI:
-        return updateBlendBordersUi(context, call.params);
-    case PF_Cmd_SMART_PRE_RENDER:
-        return smartPreRender(context, static_cast<PF_PreRenderExtra*>(call.extra));
-    default:
-        return smartRender(context, static_cast<PF_SmartRenderExtra*>(call.extra));
+        case PF_Cmd_FRAME_SETUP:
+            context.input = &call.params[PARAM_INPUT]->u.ld;
+            return frameSetup(context);
+        case PF_Cmd_RENDER:
+            context.input = &call.params[PARAM_INPUT]->u.ld;
+            return renderByPixelFormat(context);
+        case PF_Cmd_USER_CHANGED_PARAM:
+        case PF_Cmd_UPDATE_PARAMS_UI: return updateBlendBordersUi(context, call.params);
+        case PF_Cmd_SMART_PRE_RENDER:
+            return smartPreRender(context, static_cast<PF_PreRenderExtra*>(call.extra));
+        default: return smartRender(context, static_cast<PF_SmartRenderExtra*>(call.extra));
     }
 }
 
 PF_Err runCommand(A_u_long cmd, const CommandCall& call) {
     switch (cmd) {
-    case PF_Cmd_ABOUT:
-        if (call.in_data == nullptr || call.out_data == nullptr) {
-            return PF_Err_BAD_CALLBACK_PARAM;
-        }
-        return aboutBox(call.in_data, call.out_data);
-    case PF_Cmd_GLOBAL_SETUP:
-        if (call.out_data == nullptr) {
-            return PF_Err_BAD_CALLBACK_PARAM;
-        }
-        return globalSetup(call.out_data);
-    case PF_Cmd_PARAMS_SETUP:
-        if (call.in_data == nullptr || call.out_data == nullptr) {
-            return PF_Err_BAD_CALLBACK_PARAM;
-        }
-        return paramsSetup(call.in_data, call.out_data);
-    case PF_Cmd_FRAME_SETUP:
-    case PF_Cmd_RENDER:
-    case PF_Cmd_USER_CHANGED_PARAM:
-    case PF_Cmd_UPDATE_PARAMS_UI:
-    case PF_Cmd_SMART_PRE_RENDER:
-    case PF_Cmd_SMART_RENDER:
-        if (!contextRecordsPresent(cmd, call)) {
-            return PF_Err_BAD_CALLBACK_PARAM;
-        }
-        return runWithContext(cmd, call);
-    default:
-        // Commands the effect does not handle are no failure.
-        return PF_Err_NONE;
+        case PF_Cmd_ABOUT:
+            if (call.in_data == nullptr || call.out_data == nullptr) {
+                return PF_Err_BAD_CALLBACK_PARAM;
+            }
+            return aboutBox(call.in_data, call.out_data);
+        case PF_Cmd_GLOBAL_SETUP:
+            if (call.out_data == nullptr) {
+                return PF_Err_BAD_CALLBACK_PARAM;
+            }
+            return globalSetup(call.out_data);
+        case PF_Cmd_PARAMS_SETUP:
+            if (call.in_data == nullptr || call.out_data == nullptr) {
+                return PF_Err_BAD_CALLBACK_PARAM;
+            }
+            return paramsSetup(call.in_data, call.out_data);
+        case PF_Cmd_FRAME_SETUP:
+        case PF_Cmd_RENDER:
+        case PF_Cmd_USER_CHANGED_PARAM:
+        case PF_Cmd_UPDATE_PARAMS_UI:
+        case PF_Cmd_SMART_PRE_RENDER:
+        case PF_Cmd_SMART_RENDER:
+            if (!contextRecordsPresent(cmd, call)) {
+                return PF_Err_BAD_CALLBACK_PARAM;
+            }
+            return runWithContext(cmd, call);
+        default:
+            // Commands the effect does not handle are no failure.
+            return PF_Err_NONE;
     }
 }
 
 }  // namespace
 
-PF_Err dispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                       PF_ParamDef* params[], PF_LayerDef* output, void* extra) {
+PF_Err dispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                       PF_LayerDef* output, void* extra) {
     const CommandCall call{in_data, out_data, params, output, extra};
     return runGuarded([&] { return runCommand(static_cast<A_u_long>(cmd), call); });
 }

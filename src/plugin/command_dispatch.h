@@ -8,5 +8,5 @@
 // RenderContext built for the call, whose suites are released before the return. A record
 // that the command's handling needs but the host does not pass gives PF_Err_BAD_CALLBACK_PARAM
 // without running the handler; exceptions are translated by runGuarded.
-PF_Err dispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,
-                       PF_ParamDef* params[], PF_LayerDef* output, void* extra);
+PF_Err dispatchCommand(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                       PF_LayerDef* output, void* extra);

@@ -7,7 +7,8 @@
 inline constexpr char kEffectName[] = "KX Parquell";
 inline constexpr char kEffectMatchName[] = "KX Parquell";
 // The host's localisable category key; shown as "Stylize".
-inline constexpr char kEffectCategory[] = "$$$/MediaCore/FiltersAndEffects/Category/Stylize=Stylize";
+inline constexpr char kEffectCategory[] =
+    "$$$/MediaCore/FiltersAndEffects/Category/Stylize=Stylize";
 inline constexpr char kEntryPointName[] = "MainEntry";
 inline constexpr char kSupportUrl[] = "https://www.orvane-effects.com/support/parquell";
 
@@ -27,12 +28,12 @@ constexpr A_long kMinorVersion = 10;
 constexpr A_long kBugVersion = 0;
 constexpr A_long kStageVersion = PF_Stage_RELEASE;
 constexpr A_long kBuildVersion = 0;
-constexpr A_u_long kEffectVersion = PF_VERSION(kMajorVersion, kMinorVersion, kBugVersion,
-                                               kStageVersion, kBuildVersion);
+constexpr A_u_long kEffectVersion =
+    PF_VERSION(kMajorVersion, kMinorVersion, kBugVersion, kStageVersion, kBuildVersion);
 static_assert(kEffectVersion == 0x000D0600);
 
-constexpr PF_OutFlags kOutFlags = PF_OutFlag_I_EXPAND_BUFFER | PF_OutFlag_DEEP_COLOR_AWARE |
-                                  PF_OutFlag_SEND_UPDATE_PARAMS_UI;
+constexpr PF_OutFlags kOutFlags =
+    PF_OutFlag_I_EXPAND_BUFFER | PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_SEND_UPDATE_PARAMS_UI;
 constexpr PF_OutFlags2 kOutFlags2 = PF_OutFlag2_SUPPORTS_SMART_RENDER |
                                     PF_OutFlag2_FLOAT_COLOR_AWARE |
                                     PF_OutFlag2_SUPPORTS_THREADED_RENDERING;

@@ -21,6 +21,5 @@ PARQUELL_EXPORT PF_Err MainEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out
 PARQUELL_EXPORT PF_Err PluginDataEntryFunction2(PF_PluginDataPtr inPtr,
                                                 PF_PluginDataCB2 inPluginDataCallBackPtr,
                                                 SPBasicSuite* inSPBasicSuitePtr,
-                                                const char* inHostName,
-                                                const char* inHostVersion);
+                                                const char* inHostName, const char* inHostVersion);
 }

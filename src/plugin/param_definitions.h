@@ -86,14 +86,11 @@ inline constexpr std::array<ParamDefinition, PARAM_COUNT - 1> kParamDefinitions{
 // Each row's type names the member of the definition's union that its values fill.
 constexpr bool typeMatchesValues(const ParamDefinition& definition) {
     switch (definition.type) {
-    case PF_Param_SLIDER:
-        return std::holds_alternative<SliderValues>(definition.values);
-    case PF_Param_FIX_SLIDER:
-        return std::holds_alternative<FixedSliderValues>(definition.values);
-    case PF_Param_POPUP:
-        return std::holds_alternative<PopupValues>(definition.values);
-    default:
-        return false;
+        case PF_Param_SLIDER: return std::holds_alternative<SliderValues>(definition.values);
+        case PF_Param_FIX_SLIDER:
+            return std::holds_alternative<FixedSliderValues>(definition.values);
+        case PF_Param_POPUP: return std::holds_alternative<PopupValues>(definition.values);
+        default: return false;
     }
 }
 

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    const bool written = std::fwrite(kPiplBytes.data(), 1, kPiplBytes.size(), file) == kPiplBytes.size();
+    const bool written =
+        std::fwrite(kPiplBytes.data(), 1, kPiplBytes.size(), file) == kPiplBytes.size();
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         std::fprintf(stderr, "%s: could not write the resource\n", argv[1]);

@@ -18,9 +18,7 @@ constexpr A_u_long fourCharCode(std::string_view code) {
            static_cast<A_u_long>(static_cast<unsigned char>(code[3]));
 }
 
-constexpr std::size_t roundUpTo4(std::size_t size) {
-    return (size + 3) / 4 * 4;
-}
+constexpr std::size_t roundUpTo4(std::size_t size) { return (size + 3) / 4 * 4; }
 
 // Writes the resource through `out`, which offers u8, u16, u32 and zeros(count). The same
 // sequence both measures the resource and fills it.

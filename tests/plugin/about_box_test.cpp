@@ -1,4 +1,4 @@
-#include "about_box.h"
+#include "registration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "param_index.h"
-#include "params_setup.h"
+#include "parameters.h"
 
 #include <gtest/gtest.h>
 
