@@ -21,6 +21,7 @@
 #include "render_options.h"
 #include "replacement_file.h"
 #include "square_tiles.h"
+#include "stale_temporary_files.h"
 #include "tiling_modes.h"
 
 namespace cli {
@@ -37,8 +38,9 @@ std::string describeSettings(const EffectSettings& e) {
            std::to_string(e.down) + " up " + std::to_string(e.up);
 }
 
-// Every output directory exists and takes new files, before any frame is rendered.
-void checkOutputDirectories(const std::vector<FrameFiles>& files) {
+// Every output directory exists and takes new files, before any frame is rendered; what
+// killed runs left in them is cleared away.
+void prepareOutputDirectories(const std::vector<FrameFiles>& files) {
     std::set<std::filesystem::path> directories;
     for (const FrameFiles& f : files)
         directories.insert(f.output.parent_path().empty() ? "." : f.output.parent_path());
@@ -51,6 +53,7 @@ void checkOutputDirectories(const std::vector<FrameFiles>& files) {
         if (::access(directory.c_str(), W_OK | X_OK) != 0)
             throw Failure("cannot write in directory '" + directory.string() +
                           "': " + std::generic_category().message(errno));
+        removeStaleTemporaryFiles(directory);
     }
 }
 
@@ -82,7 +85,7 @@ public:
                              std::string(sampleDepthText(*options_.outDepth)) +
                              " pixels (it holds " + format_.depthsText() + ")");
         checkCompression(format_, options_.compression);
-        checkOutputDirectories(files_);
+        prepareOutputDirectories(files_);
         if (options_.skipExisting) skipFinishedFrames();
     }
 

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <system_error>
 
+#include "checked_write_proxy.h"
 #include "cli_error.h"
+#include "input_file_check.h"
 #include "replacement_file.h"
 
 namespace cli {
@@ -149,11 +151,7 @@ SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
 }
 
 InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
-        throw Failure("input not found: '" + path.string() + "'");
-    if (std::filesystem::is_directory(path, error))
-        throw Failure("input is a directory: '" + path.string() + "'");
+    requireRegularInput(path);
 
     limitExrThreads();
     OIIO::ImageSpec config;
@@ -183,13 +181,17 @@ std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) 
 
 void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts) {
     limitExrThreads();
-    // Declared first so that the writer closes before an unfinished file is removed.
+    // Declared in this order so that the writer closes before an unfinished file is removed.
     ReplacementFile file(path);
+    CheckedWriteProxy proxy(file.fd());
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
-    if (!out)
+    if (!out || !out->set_ioproxy(&proxy))
         throw Failure("cannot write '" + path.string() + "': " + firstLine(OIIO::geterror()));
+    // A failed write is the cause of whatever the writer reports after it.
     const auto fail = [&] {
-        return Failure("cannot write '" + path.string() + "': " + firstLine(out->geterror()));
+        const std::optional<std::string> writeFailure = proxy.failure();
+        return Failure("cannot write '" + path.string() +
+                       "': " + (writeFailure ? *writeFailure : firstLine(out->geterror())));
     };
     std::vector<OIIO::ImageSpec> specs;
     for (const OutputPart& part : parts) {
@@ -208,7 +210,7 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
         }
         if (!written) throw fail();
     }
-    if (!out->close()) throw fail();
+    if (!out->close() || proxy.failure()) throw fail();
     file.commit();
 }
 

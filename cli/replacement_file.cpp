@@ -1,6 +1,8 @@
 #include "replacement_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +14,7 @@
 #include <system_error>
 
 #include "cli_error.h"
+#include "temporary_name.h"
 
 namespace cli {
 namespace {
@@ -24,6 +27,11 @@ std::array<std::array<char, kPathCapacity>, kSlots> gTempPaths{};
 std::array<std::atomic<bool>, kSlots> gSlotUsed{};
 std::array<std::atomic<bool>, kSlots> gSlotReady{};
 static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Numbers the temporary files of this process, so that concurrent writes never race for a name.
+std::atomic<unsigned long> gNextSerial{0};
+
+constexpr std::array kFatalSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 int claimSlot(const std::string& path) {
     if (path.size() >= kPathCapacity) return -1;
@@ -49,8 +57,10 @@ void releaseSlot(int slot) {
 void removeTemporariesAndExit(int signal) {
     for (std::size_t i = 0; i < kSlots; ++i)
         if (gSlotReady[i].load()) ::unlink(gTempPaths[i].data());
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);  // delivered as the handler returns, with the default action
 }
 
 std::string errnoText(int error = errno) { return std::generic_category().message(error); }
@@ -60,45 +70,55 @@ std::string errnoText(int error = errno) { return std::generic_category().messag
 ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
     const std::filesystem::path directory =
         target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
-    std::string stem = ".";
-    stem += target_.filename().string();
-    stem += '.';
     // O_EXCL makes the name ours alone; mode 0666 lets the umask decide, as for any new file.
     for (unsigned attempt = 0;; ++attempt) {
-        temp_ = directory / (stem + std::to_string(::getpid()) + "-" +
-                             std::to_string(attempt) + ".part");
-        const int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            // Registered only once created, so an interrupt never removes another's file.
-            slot_ = claimSlot(temp_.string());
-            return;
-        }
+        temp_ = directory / temporaryName(::getpid(), gNextSerial++);
+        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) break;
         const int error = errno;
         if (error != EEXIST || attempt >= 1000)
             throw Failure("cannot write in directory '" + directory.string() +
                           "': " + errnoText(error));
     }
+    // The lock tells a later run that this file is in use; nobody else has it yet.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    // Registered only once created, so an interrupt never removes another's file.
+    slot_ = claimSlot(temp_.string());
 }
 
 ReplacementFile::~ReplacementFile() {
     if (!committed_) ::unlink(temp_.c_str());
+    if (fd_ >= 0) ::close(fd_);
     releaseSlot(slot_);
 }
 
 void ReplacementFile::commit() {
-    const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    const std::string syncError = synced ? std::string() : errnoText();
-    if (fd >= 0) ::close(fd);
-    if (!synced) throw Failure("cannot write '" + target_.string() + "': " + syncError);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0)
-        throw Failure("cannot write '" + target_.string() + "': " + errnoText());
+    const auto fail = [&](int error) {
+        return Failure("cannot write '" + target_.string() + "': " + errnoText(error));
+    };
+    struct stat replaced {};
+    if (::stat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+        ::fchmod(fd_, replaced.st_mode & 0777) != 0)
+        throw fail(errno);
+    if (::fsync(fd_) != 0) throw fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw fail(errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) throw fail(errno);
     committed_ = true;
 }
 
 void removeTemporaryFilesOnInterrupt() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removeTemporariesAndExit);
+    struct sigaction handler {};
+    handler.sa_handler = removeTemporariesAndExit;
+    sigemptyset(&handler.sa_mask);
+    for (const int signal : kFatalSignals) sigaddset(&handler.sa_mask, signal);
+    for (const int signal : kFatalSignals) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &handler, nullptr);
+    }
 }
 
 }  // namespace cli

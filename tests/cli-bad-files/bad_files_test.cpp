@@ -179,40 +179,102 @@ TEST_F(CliBadFiles, InputsOverTheSizeLimitAreRejected) {
 
 // A small tmpfs over the output directory, in a mount namespace of this process alone, so
 // that nothing outside the test sees it. Needs root.
-bool mountSmallDisk(const fs::path& dir, std::string& why) {
+bool mountSmallDisk(const fs::path& dir, const char* size, std::string& why) {
     if (::geteuid() != 0) {
         why = "needs root to mount a small tmpfs";
         return false;
     }
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0) {
         why = std::string("cannot mount a small tmpfs: ") + std::strerror(errno);
         return false;
     }
     return true;
 }
 
+// Each output format, with the options that render a 96x96 noise input into a frame far larger
+// than the small disk, and a 48x48 one into a frame of which a few fit.
+struct FullDiskCase {
+    const char* extension;
+    const char* overfull;
+    const char* someFit;
+};
+
+const FullDiskCase kFullDiskCases[] = {
+    {".png", "--expand 200", "--expand 120"},
+    {".tif", "--expand 200 --depth 32", "--expand 40 --depth 32"},
+    {".exr", "--expand 200 --depth 32", "--expand 40 --depth 32"},
+};
+
+bool holdsWholeImage(const fs::path& path) {
+    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
+    if (!in) return false;
+    std::vector<float> pixels(static_cast<std::size_t>(in->spec().image_pixels()) *
+                              static_cast<std::size_t>(in->spec().nchannels));
+    return in->read_image(0, 0, 0, in->spec().nchannels, OIIO::TypeDesc::FLOAT, pixels.data()) &&
+           in->geterror().empty();
+}
+
 TEST_F(CliBadFiles, FullOutputDiskLeavesNoPartialFile) {
     std::string why;
-    mounted_ = mountSmallDisk(outputs(), why);
+    mounted_ = mountSmallDisk(outputs(), "64k", why);
     if (!mounted_) GTEST_SKIP() << why;
 
     const fs::path input = inputs() / "noise.png";
     writeImage(input, 96, 96);
     const std::string inputBytes = readBytes(input);
-    const fs::path existing = outputs() / "kept.tif";
-    writeBytes(existing, "the previous render");
+    for (const FullDiskCase& c : kFullDiskCases) {
+        const std::string kept = std::string("kept") + c.extension;
+        const fs::path existing = outputs() / kept;
+        writeBytes(existing, "the previous render");
+        for (const std::string& name : {std::string("new") + c.extension, kept}) {
+            SCOPED_TRACE(name);
+            const fs::path output = outputs() / name;
+            const ToolResult run = render(input, output, c.overfull, root_);
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_NE(run.err.find("cannot write '" + output.string() + "': No space left on device"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(entries(outputs()), std::vector<std::string>{kept});
+            EXPECT_EQ(readBytes(existing), "the previous render");
+            EXPECT_EQ(readBytes(input), inputBytes);
+        }
+        fs::remove(existing);
+    }
+}
 
-    for (const char* name : {"new.tif", "kept.tif"}) {
-        SCOPED_TRACE(name);
-        const fs::path output = outputs() / name;
-        const ToolResult run = render(input, output, "--expand 200 --depth 32", root_);
+// A sequence on a disk that holds its first frames only: those are whole, the frame that no
+// longer fits keeps its previous file, and the run fails naming that frame.
+TEST_F(CliBadFiles, ASequenceThatFillsTheDiskKeepsEveryFileWholeOrOld) {
+    std::string why;
+    mounted_ = mountSmallDisk(outputs(), "200k", why);
+    if (!mounted_) GTEST_SKIP() << why;
+
+    for (int frame = 1; frame <= 6; ++frame)
+        writeImage(inputs() / ("noise." + std::to_string(frame) + ".png"), 48, 48);
+    for (const FullDiskCase& c : kFullDiskCases) {
+        SCOPED_TRACE(c.extension);
+        const std::string pattern = std::string("frame.#") + c.extension;
+        for (int frame = 1; frame <= 6; ++frame)
+            writeBytes(outputs() / ("frame." + std::to_string(frame) + c.extension), "previous");
+        const ToolResult run = render(inputs() / "noise.#.png", outputs() / pattern,
+                                      std::string("--frames 1-6 --jobs 1 ") + c.someFit, root_);
         EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_NE(run.err.find(output.string()), std::string::npos) << run.err;
-        EXPECT_EQ(entries(outputs()), std::vector<std::string>{"kept.tif"});
-        EXPECT_EQ(readBytes(existing), "the previous render");
-        EXPECT_EQ(readBytes(input), inputBytes);
+        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+        int whole = 0;
+        for (const std::string& name : entries(outputs())) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(name.rfind("frame.", 0), 0u);  // no temporary file
+            const fs::path path = outputs() / name;
+            if (readBytes(path) == "previous") continue;
+            EXPECT_TRUE(holdsWholeImage(path));
+            ++whole;
+        }
+        EXPECT_EQ(entries(outputs()).size(), 6u);
+        EXPECT_GE(whole, 1);
+        EXPECT_LT(whole, 6);
+        for (const std::string& name : entries(outputs())) fs::remove(outputs() / name);
     }
 }
 

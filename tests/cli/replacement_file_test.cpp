@@ -1,9 +1,13 @@
 #include "replacement_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -78,21 +82,77 @@ TEST(ReplacementFile, CommittingOverADirectoryFailsAndRemovesTheTemporaryFile) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
 }
 
-TEST(ReplacementFileDeathTest, AnInterruptRemovesUnfinishedFiles) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST(ReplacementFile, AReplacedFileKeepsItsPermissionBits) {
     const TempDirectory dir;
-    { std::ofstream(dir / "out.png") << "old"; }
+    for (const std::filesystem::perms bits :
+         {std::filesystem::perms(0444), std::filesystem::perms(0640), std::filesystem::perms(0755)}) {
+        { std::ofstream(dir / "out.png") << "old"; }
+        std::filesystem::permissions(dir / "out.png", bits);
+        {
+            cli::ReplacementFile file(dir / "out.png");
+            std::ofstream(file.tempPath()) << "new";
+            file.commit();
+        }
+        EXPECT_EQ(contents(dir / "out.png"), "new");
+        EXPECT_EQ(std::filesystem::status(dir / "out.png").permissions(), bits);
+        std::filesystem::remove(dir / "out.png");
+    }
+}
+
+TEST(ReplacementFile, TheLongestNameTheDirectoryTakesCanBeWritten) {
+    const TempDirectory dir;
+    const long nameMax = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 46);
+    const std::string name = std::string(static_cast<std::size_t>(nameMax) - 4, 'n') + ".png";
+    {
+        cli::ReplacementFile file(dir / name);
+        EXPECT_LE(file.tempPath().filename().string().size(), 46u);
+        std::ofstream(file.tempPath()) << "new";
+        file.commit();
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+}
+
+// Each fatal signal removes the unfinished files and still ends the process as it would have.
+TEST(ReplacementFileDeathTest, AFatalSignalRemovesUnfinishedFiles) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child sees this test's directory
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        const TempDirectory dir;
+        { std::ofstream(dir / "out.png") << "old"; }
+        EXPECT_EXIT(
+            {
+                rlimit noCore{};  // SIGQUIT would leave a core file
+                ::setrlimit(RLIMIT_CORE, &noCore);
+                cli::removeTemporaryFilesOnInterrupt();
+                cli::ReplacementFile first(dir / "out.png");
+                cli::ReplacementFile second(dir / "other.png");
+                std::ofstream(first.tempPath()) << "half";
+                std::raise(signal);
+            },
+            testing::KilledBySignal(signal), "");
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
+        EXPECT_EQ(contents(dir / "out.png"), "old");
+    }
+}
+
+// As under nohup: a hangup that the parent had the process ignore does not end the write.
+TEST(ReplacementFileDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child sees this test's directory
+    const TempDirectory dir;
     EXPECT_EXIT(
         {
+            std::signal(SIGHUP, SIG_IGN);
             cli::removeTemporaryFilesOnInterrupt();
-            cli::ReplacementFile first(dir / "out.png");
-            cli::ReplacementFile second(dir / "other.png");
-            std::ofstream(first.tempPath()) << "half";
-            std::raise(SIGINT);
+            cli::ReplacementFile file(dir / "out.png");
+            std::ofstream(file.tempPath()) << "whole";
+            std::raise(SIGHUP);
+            file.commit();
+            ::_exit(0);
         },
-        testing::KilledBySignal(SIGINT), "");
+        testing::ExitedWithCode(0), "");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.png"});
-    EXPECT_EQ(contents(dir / "out.png"), "old");
+    EXPECT_EQ(contents(dir / "out.png"), "whole");
 }
 
 }  // namespace

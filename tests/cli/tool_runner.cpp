@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -65,12 +66,14 @@ ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& opti
             ::_exit(127);
         if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0)
             ::_exit(127);
+        for (const int signal : options.ignoredSignals) std::signal(signal, SIG_IGN);
         ::execv(tool.c_str(), argv.data());
         ::_exit(127);
     }
     if (slave >= 0) ::close(slave);
     if (child < 0) throw std::runtime_error("fork failed");
 
+    if (options.whileRunning) options.whileRunning(child);
     ToolRun run;
     std::string terminal;
     if (master >= 0) terminal = drain(master);
@@ -79,6 +82,7 @@ ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& opti
     }
     if (master >= 0) ::close(master);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.out = slurp(outPath);
     run.err = master >= 0 ? terminal : slurp(errPath);
     return run;

@@ -1,12 +1,16 @@
 // Runs the built parquell tool as a user would, capturing what it prints and its exit status.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 struct ToolRun {
     int status = -1;  // the exit status; -1 if the tool did not exit normally
+    int signal = 0;   // the signal that ended the tool, if one did
     std::string out;  // standard output
     std::string err;  // standard error
 };
@@ -14,6 +18,9 @@ struct ToolRun {
 struct ToolRunOptions {
     std::filesystem::path workingDirectory;  // empty: the test's own
     bool stderrIsTerminal = false;           // standard error on a pseudo-terminal
+    std::vector<int> ignoredSignals;         // ignored when the tool starts, as under nohup
+    // Called once the tool has started, with its process id, while it runs.
+    std::function<void(pid_t)> whileRunning;
 };
 
 ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options = {});

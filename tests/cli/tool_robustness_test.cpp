@@ -1,0 +1,188 @@
+// The built tool against what goes wrong around a render: inputs that are not files, output
+// names at the file system's limit, outputs it replaces, temporary files of killed runs and
+// signals that arrive while a frame is written.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "temp_directory.h"
+#include "test_images.h"
+#include "tool_runner.h"
+
+namespace {
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string lastLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::size_t newline = text.find_last_of('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
+void writeNoise(const std::filesystem::path& path, int side) {
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(side * side * 4));
+    std::uint32_t state = 12345;
+    for (std::uint8_t& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = static_cast<std::uint8_t>(state >> 24);
+    }
+    writeRaw(path, side, side, 4, samples);
+}
+
+// Hidden and ending in ".part", as the tool's temporary files have always been named.
+bool isTemporaryName(const std::string& name) {
+    return name.starts_with('.') && name.ends_with(".part");
+}
+
+// Waits until the directory holds a temporary file of the tool, for at most a minute.
+bool awaitTemporaryFile(const std::filesystem::path& directory) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : entriesOf(directory))
+            if (isTemporaryName(name)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A render whose output takes a while to write: the window in which signals arrive.
+std::vector<std::string> slowRender(const TempDirectory& dir) {
+    return {"render", dir / "in.png", dir / "out.png", "--expand", "2000", "--quiet"};
+}
+
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(ToolInputs, OnlyRegularFilesAreRead) {
+    const TempDirectory dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "socket.png").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    struct Case {
+        std::string input;
+        const char* kind;
+    };
+    for (const Case& c : {Case{"/dev/zero", "a character device"},
+                          Case{"/dev/urandom", "a character device"},
+                          Case{(dir / "fifo.png").string(), "a FIFO"},
+                          Case{socketPath, "a socket"}}) {
+        SCOPED_TRACE(c.input);
+        const ToolRun run = runTool({"render", c.input, dir / "out.png"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(lastLine(run.err), "parquell render: input is not a regular file: '" + c.input +
+                                         "' is " + c.kind);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"fifo.png", "socket.png"}));
+    }
+    ::close(sock);
+}
+
+TEST(ToolOutputs, AnOutputNameAtTheFileSystemsLimitIsWritten) {
+    const TempDirectory dir;
+    writeNoise(dir / "in.png", 8);
+    const long nameMax = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+    const std::string name = std::string(static_cast<std::size_t>(nameMax) - 4, 'o') + ".png";
+    const ToolRun run = runTool({"render", dir / "in.png", dir / name, "--expand", "2", "--quiet"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readRaw<std::uint8_t>(dir / name).spec.width, 12);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.png", name}));
+}
+
+TEST(ToolOutputs, AReplacedOutputKeepsItsPermissionBits) {
+    const TempDirectory dir;
+    writeNoise(dir / "in.png", 8);
+    { std::ofstream(dir / "out.png") << "the previous picture"; }
+    std::filesystem::permissions(dir / "out.png", std::filesystem::perms(0444));
+    const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readRaw<std::uint8_t>(dir / "out.png").spec.width, 8);
+    EXPECT_EQ(std::filesystem::status(dir / "out.png").permissions(),
+              std::filesystem::perms(0444));
+}
+
+// kill -9 leaves the temporary file of the frame in the making; the next run beside it
+// removes it, and leaves the files of live runs alone.
+TEST(ToolOutputs, TheNextRunRemovesTheTemporaryFilesOfKilledRuns) {
+    const TempDirectory dir;
+    writeNoise(dir / "in.png", 64);
+    ToolRunOptions killMidWrite;
+    killMidWrite.whileRunning = [&](pid_t tool) {
+        EXPECT_TRUE(awaitTemporaryFile(dir.path()));
+        ::kill(tool, SIGKILL);
+    };
+    const ToolRun killed = runTool(slowRender(dir), killMidWrite);
+    ASSERT_EQ(killed.signal, SIGKILL);
+    std::vector<std::string> left = dir.entries();
+    ASSERT_EQ(left.size(), 2u);
+    ASSERT_TRUE(isTemporaryName(left.front())) << left.front();
+
+    const std::string live = ".parquell-" + std::to_string(::getpid()) + "-0.part";
+    const std::string ended = ".parquell-" + std::to_string(endedProcess()) + "-3.part";
+    { std::ofstream(dir / live) << "a live run's frame"; }
+    { std::ofstream(dir / ended) << "a dead run's frame"; }
+    const ToolRun next = runTool({"render", dir / "in.png", dir / "next.png", "--quiet"});
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{live, "in.png", "next.png"}));
+}
+
+TEST(ToolSignals, AFatalSignalMidWriteLeavesTheOldOutputAndNoTemporaryFile) {
+    const rlimit noCore{};  // SIGQUIT would leave a core file
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    const TempDirectory dir;
+    writeNoise(dir / "in.png", 64);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        { std::ofstream(dir / "out.png") << "the previous picture"; }
+        ToolRunOptions signalMidWrite;
+        signalMidWrite.whileRunning = [&](pid_t tool) {
+            EXPECT_TRUE(awaitTemporaryFile(dir.path()));
+            ::kill(tool, signal);
+        };
+        const ToolRun run = runTool(slowRender(dir), signalMidWrite);
+        EXPECT_EQ(run.signal, signal);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.png", "out.png"}));
+        EXPECT_EQ(contents(dir / "out.png"), "the previous picture");
+    }
+}
+
+TEST(ToolSignals, AHangupIgnoredAtTheStartDoesNotStopTheRender) {
+    const TempDirectory dir;
+    writeNoise(dir / "in.png", 64);
+    ToolRunOptions underNohup;
+    underNohup.ignoredSignals = {SIGHUP};
+    underNohup.whileRunning = [&](pid_t tool) {
+        EXPECT_TRUE(awaitTemporaryFile(dir.path()));
+        ::kill(tool, SIGHUP);
+    };
+    const ToolRun run = runTool(slowRender(dir), underNohup);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readRaw<std::uint8_t>(dir / "out.png").spec.width, 4064);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.png", "out.png"}));
+}
+
+}  // namespace
