@@ -55,12 +55,14 @@ void releaseSlot(int slot) {
 }
 
 void removeTemporariesAndExit(int signal) {
+    const int interruptedErrno = errno;  // the interrupted code's, as every handler must keep it
     for (std::size_t i = 0; i < kSlots; ++i)
         if (gSlotReady[i].load()) ::unlink(gTempPaths[i].data());
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     ::sigaction(signal, &fallback, nullptr);
     ::raise(signal);  // delivered as the handler returns, with the default action
+    errno = interruptedErrno;
 }
 
 std::string errnoText(int error = errno) { return std::generic_category().message(error); }
@@ -71,19 +73,22 @@ ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::mo
     const std::filesystem::path directory =
         target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
     // O_EXCL makes the name ours alone; mode 0666 lets the umask decide, as for any new file.
+    // The name is registered before the file exists, so that a signal on any thread finds
+    // every file there is. A name taken already holds this process's id: a dead process's.
     for (unsigned attempt = 0;; ++attempt) {
         temp_ = directory / temporaryName(::getpid(), gNextSerial++);
+        slot_ = claimSlot(temp_.string());
         fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) break;
         const int error = errno;
+        releaseSlot(slot_);
+        slot_ = -1;
         if (error != EEXIST || attempt >= 1000)
             throw Failure("cannot write in directory '" + directory.string() +
                           "': " + errnoText(error));
     }
     // The lock tells a later run that this file is in use; nobody else has it yet.
     ::flock(fd_, LOCK_EX | LOCK_NB);
-    // Registered only once created, so an interrupt never removes another's file.
-    slot_ = claimSlot(temp_.string());
 }
 
 ReplacementFile::~ReplacementFile() {
