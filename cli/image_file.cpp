@@ -185,7 +185,9 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     ReplacementFile file(path);
     CheckedWriteProxy proxy(file.fd());
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
-    if (!out || !out->set_ioproxy(&proxy))
+    // libtiff checks its own writes, and through a proxy it damages the directory of a file
+    // with EXIF data; every other writer goes through the proxy.
+    if (!out || (std::string_view(out->format_name()) != "tiff" && !out->set_ioproxy(&proxy)))
         throw Failure("cannot write '" + path.string() + "': " + firstLine(OIIO::geterror()));
     // A failed write is the cause of whatever the writer reports after it.
     const auto fail = [&] {

@@ -194,17 +194,21 @@ bool mountSmallDisk(const fs::path& dir, const char* size, std::string& why) {
 }
 
 // Each output format, with the options that render a 96x96 noise input into a frame far larger
-// than the small disk, and a 48x48 one into a frame of which a few fit.
+// than the small disk, and a 48x48 one into a frame of which a few fit; and the reason its
+// writer gives for a full disk (libtiff words its own).
 struct FullDiskCase {
     const char* extension;
     const char* overfull;
     const char* someFit;
+    const char* reason;
 };
 
 const FullDiskCase kFullDiskCases[] = {
-    {".png", "--expand 200", "--expand 120"},
-    {".tif", "--expand 200 --depth 32", "--expand 40 --depth 32"},
-    {".exr", "--expand 200 --depth 32", "--expand 40 --depth 32"},
+    {".png", "--expand 200", "--expand 120", "No space left on device"},
+    {".tif", "--expand 200 --out-depth 32", "--expand 40 --out-depth 32", "Write error"},
+    {".exr", "--expand 200 --out-depth 32", "--expand 40 --out-depth 32",
+     "No space left on device"},
+    {".jpg", "--expand 200", "--expand 100", "No space left on device"},
 };
 
 bool holdsWholeImage(const fs::path& path) {
@@ -233,9 +237,9 @@ TEST_F(CliBadFiles, FullOutputDiskLeavesNoPartialFile) {
             const fs::path output = outputs() / name;
             const ToolResult run = render(input, output, c.overfull, root_);
             EXPECT_EQ(run.status, 1) << run.err;
-            EXPECT_NE(run.err.find("cannot write '" + output.string() + "': No space left on device"),
-                      std::string::npos)
+            EXPECT_NE(run.err.find("cannot write '" + output.string() + "': "), std::string::npos)
                 << run.err;
+            EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
             EXPECT_EQ(entries(outputs()), std::vector<std::string>{kept});
             EXPECT_EQ(readBytes(existing), "the previous render");
             EXPECT_EQ(readBytes(input), inputBytes);
@@ -261,7 +265,7 @@ TEST_F(CliBadFiles, ASequenceThatFillsTheDiskKeepsEveryFileWholeOrOld) {
         const ToolResult run = render(inputs() / "noise.#.png", outputs() / pattern,
                                       std::string("--frames 1-6 --jobs 1 ") + c.someFit, root_);
         EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
         int whole = 0;
         for (const std::string& name : entries(outputs())) {
             SCOPED_TRACE(name);
