@@ -10,33 +10,11 @@
 #include <cstddef>
 #include <variant>
 
-struct SliderValues {
-    A_long valid_min;
-    A_long valid_max;
-    A_long slider_min;
-    A_long slider_max;
-    A_long dephault;
-};
+// A definition's values, as the member of the host record's union for its type holds them;
+// `value` is left 0 here, since every control starts at its default.
+using ParamValues = std::variant<PF_SliderDef, PF_FixedSliderDef, PF_PopupDef>;
 
-struct FixedSliderValues {
-    PF_Fixed valid_min;
-    PF_Fixed valid_max;
-    PF_Fixed slider_min;
-    PF_Fixed slider_max;
-    PF_Fixed dephault;
-    A_short precision;
-    A_short display_flags;
-};
-
-struct PopupValues {
-    A_short num_choices;
-    A_short dephault;
-    const A_char* names;  // the entries, separated by '|'
-};
-
-using ParamValues = std::variant<SliderValues, FixedSliderValues, PopupValues>;
-
-// One parameter; every control starts at its default value.
+// One parameter.
 struct ParamDefinition {
     ParamIndex index;
     const A_char* name;
@@ -48,7 +26,15 @@ struct ParamDefinition {
 constexpr PF_Fixed kFixedOne = 1 << 16;
 
 // Whole pixels at full resolution; the slider shows 0 to 400, up to 20000 can be typed in.
-constexpr SliderValues kExpandValues{0, 20000, 0, 400, 0};
+constexpr PF_SliderDef kExpandValues = [] {
+    PF_SliderDef values{};
+    values.valid_min = 0;
+    values.valid_max = 20000;
+    values.slider_min = 0;
+    values.slider_max = 400;
+    values.dephault = 0;
+    return values;
+}();
 
 // The popup's entries in the mode table's order, joined by '|': the 1-based entry number is
 // the TilingMode.
@@ -68,28 +54,46 @@ inline constexpr std::array<A_char, kTilingChoicesLength + 1> kTilingChoices = [
     return choices;
 }();
 
+constexpr PF_PopupDef kTilingValues = [] {
+    PF_PopupDef values{};
+    values.num_choices = static_cast<A_short>(kTilingModes.size());
+    values.dephault = TILING_REPEAT;
+    values.u.namesptr = kTilingChoices.data();
+    return values;
+}();
+
+// A fraction from 0 to 1, shown as a percentage with one decimal.
+constexpr PF_FixedSliderDef kBlendBordersValues = [] {
+    PF_FixedSliderDef values{};
+    values.valid_min = 0;
+    values.valid_max = kFixedOne;
+    values.slider_min = 0;
+    values.slider_max = kFixedOne;
+    values.dephault = 0;
+    values.precision = 1;
+    values.display_flags = PF_ValueDisplayFlag_PERCENT;
+    return values;
+}();
+
 inline constexpr std::array<ParamDefinition, PARAM_COUNT - 1> kParamDefinitions{{
     {PARAM_EXPAND_RIGHT, "Expand Right", PF_Param_SLIDER, kExpandValues, 0},
     {PARAM_EXPAND_LEFT, "Expand Left", PF_Param_SLIDER, kExpandValues, 0},
     {PARAM_EXPAND_DOWN, "Expand Down", PF_Param_SLIDER, kExpandValues, 0},
     {PARAM_EXPAND_UP, "Expand Up", PF_Param_SLIDER, kExpandValues, 0},
     // Supervised so that the host reports changes and "Blend Borders" can be greyed out.
-    {PARAM_TILING, "Tiling", PF_Param_POPUP,
-     PopupValues{static_cast<A_short>(kTilingModes.size()), TILING_REPEAT, kTilingChoices.data()},
+    {PARAM_TILING, "Tiling", PF_Param_POPUP, kTilingValues,
      PF_ParamFlag_SUPERVISE | PF_ParamFlag_CANNOT_TIME_VARY},
-    // A fraction from 0 to 1, shown as a percentage with one decimal.
-    {PARAM_BLEND_BORDERS, "Blend Borders", PF_Param_FIX_SLIDER,
-     FixedSliderValues{0, kFixedOne, 0, kFixedOne, 0, 1, PF_ValueDisplayFlag_PERCENT},
+    {PARAM_BLEND_BORDERS, "Blend Borders", PF_Param_FIX_SLIDER, kBlendBordersValues,
      PF_ParamFlag_COLLAPSE_TWIRLY},
 }};
 
 // Each row's type names the member of the definition's union that its values fill.
 constexpr bool typeMatchesValues(const ParamDefinition& definition) {
     switch (definition.type) {
-        case PF_Param_SLIDER: return std::holds_alternative<SliderValues>(definition.values);
+        case PF_Param_SLIDER: return std::holds_alternative<PF_SliderDef>(definition.values);
         case PF_Param_FIX_SLIDER:
-            return std::holds_alternative<FixedSliderValues>(definition.values);
-        case PF_Param_POPUP: return std::holds_alternative<PopupValues>(definition.values);
+            return std::holds_alternative<PF_FixedSliderDef>(definition.values);
+        case PF_Param_POPUP: return std::holds_alternative<PF_PopupDef>(definition.values);
         default: return false;
     }
 }

@@ -10,31 +10,20 @@
 
 namespace {
 
-void setValues(PF_ParamDef& def, const SliderValues& values) {
+// The row's values in the union member of its type, the control at its default.
+void setValues(PF_ParamDef& def, const PF_SliderDef& values) {
+    def.u.sd = values;
     def.u.sd.value = values.dephault;
-    def.u.sd.valid_min = values.valid_min;
-    def.u.sd.valid_max = values.valid_max;
-    def.u.sd.slider_min = values.slider_min;
-    def.u.sd.slider_max = values.slider_max;
-    def.u.sd.dephault = values.dephault;
 }
 
-void setValues(PF_ParamDef& def, const FixedSliderValues& values) {
+void setValues(PF_ParamDef& def, const PF_FixedSliderDef& values) {
+    def.u.fd = values;
     def.u.fd.value = values.dephault;
-    def.u.fd.valid_min = values.valid_min;
-    def.u.fd.valid_max = values.valid_max;
-    def.u.fd.slider_min = values.slider_min;
-    def.u.fd.slider_max = values.slider_max;
-    def.u.fd.dephault = values.dephault;
-    def.u.fd.precision = values.precision;
-    def.u.fd.display_flags = values.display_flags;
 }
 
-void setValues(PF_ParamDef& def, const PopupValues& values) {
+void setValues(PF_ParamDef& def, const PF_PopupDef& values) {
+    def.u.pd = values;
     def.u.pd.value = values.dephault;
-    def.u.pd.num_choices = values.num_choices;
-    def.u.pd.dephault = values.dephault;
-    def.u.pd.u.namesptr = values.names;
 }
 
 // Every member not set here, padding included, stays zero as the host expects.
