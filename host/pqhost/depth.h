@@ -13,9 +13,9 @@ enum class Depth { k8, k16, kFloat };
 // Bytes of one pixel: 4, 8 or 16.
 constexpr std::size_t pixelSize(Depth depth) {
     switch (depth) {
-    case Depth::k8: return sizeof(PF_Pixel);
-    case Depth::k16: return sizeof(PF_Pixel16);
-    case Depth::kFloat: return sizeof(PF_PixelFloat);
+        case Depth::k8: return sizeof(PF_Pixel);
+        case Depth::k16: return sizeof(PF_Pixel16);
+        case Depth::kFloat: return sizeof(PF_PixelFloat);
     }
     return 0;
 }
@@ -23,9 +23,9 @@ constexpr std::size_t pixelSize(Depth depth) {
 // Bits per channel as the smart records' `bitdepth` carries them: 8, 16 or 32.
 constexpr A_short bitsPerChannel(Depth depth) {
     switch (depth) {
-    case Depth::k8: return 8;
-    case Depth::k16: return 16;
-    case Depth::kFloat: return 32;
+        case Depth::k8: return 8;
+        case Depth::k16: return 16;
+        case Depth::kFloat: return 32;
     }
     return 0;
 }
@@ -33,9 +33,9 @@ constexpr A_short bitsPerChannel(Depth depth) {
 // The format that "PF World Suite" reports for an image of this depth.
 constexpr PF_PixelFormat pixelFormat(Depth depth) {
     switch (depth) {
-    case Depth::k8: return PF_PixelFormat_ARGB32;
-    case Depth::k16: return PF_PixelFormat_ARGB64;
-    case Depth::kFloat: return PF_PixelFormat_ARGB128;
+        case Depth::k8: return PF_PixelFormat_ARGB32;
+        case Depth::k16: return PF_PixelFormat_ARGB64;
+        case Depth::kFloat: return PF_PixelFormat_ARGB128;
     }
     return PF_PixelFormat_INVALID;
 }
@@ -44,11 +44,22 @@ constexpr PF_PixelFormat pixelFormat(Depth depth) {
 const char* depthName(Depth depth);
 
 // The pixel type of each depth, and the depth of each pixel type.
-template <Depth D> struct DepthPixel;
-template <> struct DepthPixel<Depth::k8> { using type = PF_Pixel; };
-template <> struct DepthPixel<Depth::k16> { using type = PF_Pixel16; };
-template <> struct DepthPixel<Depth::kFloat> { using type = PF_PixelFloat; };
-template <Depth D> using PixelOf = typename DepthPixel<D>::type;
+template <Depth D>
+struct DepthPixel;
+template <>
+struct DepthPixel<Depth::k8> {
+    using type = PF_Pixel;
+};
+template <>
+struct DepthPixel<Depth::k16> {
+    using type = PF_Pixel16;
+};
+template <>
+struct DepthPixel<Depth::kFloat> {
+    using type = PF_PixelFloat;
+};
+template <Depth D>
+using PixelOf = typename DepthPixel<D>::type;
 
 // Calls f with a value of the depth's pixel type, to pick a template's instance at run time.
 template <class F>
@@ -60,7 +71,8 @@ decltype(auto) withPixelType(Depth depth, F&& f) {
     }
 }
 
-template <class Pixel> constexpr Depth depthOf() {
+template <class Pixel>
+constexpr Depth depthOf() {
     if constexpr (std::is_same_v<Pixel, PF_Pixel>) {
         return Depth::k8;
     } else if constexpr (std::is_same_v<Pixel, PF_Pixel16>) {

@@ -33,7 +33,7 @@ struct RawCommand {
     void* extra = nullptr;         // MainEntry's extra argument, unchanged
     A_long layer_width = 0;        // PF_InData width and height
     A_long layer_height = 0;
-    A_long downsample = 1;         // PF_InData downsample_x and downsample_y = 1/downsample
+    A_long downsample = 1;  // PF_InData downsample_x and downsample_y = 1/downsample
     // When set, PF_InData's scales exactly as given (den 0, num above den or negative: what a
     // damaged host record can hold), in place of 1/downsample.
     std::optional<PF_RationalScale> downsample_x;

@@ -67,13 +67,18 @@ public:
 
     // Typed access. Throws std::logic_error when Pixel is not this image's pixel type and
     // std::out_of_range outside the image.
-    template <class Pixel> Pixel& at(A_long x, A_long y);
-    template <class Pixel> const Pixel& at(A_long x, A_long y) const;
-    template <class Pixel> Pixel* row(A_long y);
-    template <class Pixel> const Pixel* row(A_long y) const;
+    template <class Pixel>
+    Pixel& at(A_long x, A_long y);
+    template <class Pixel>
+    const Pixel& at(A_long x, A_long y) const;
+    template <class Pixel>
+    Pixel* row(A_long y);
+    template <class Pixel>
+    const Pixel* row(A_long y) const;
 
     // Every pixel set to `value` (padding untouched).
-    template <class Pixel> void fill(const Pixel& value);
+    template <class Pixel>
+    void fill(const Pixel& value);
     // Every pixel set to sentinelPixel and every byte of row padding to kPaddingSentinel, so
     // that unwritten pixels and writes beyond a row's end show.
     void fillSentinel();
@@ -89,7 +94,8 @@ public:
     Image crop(const PF_LRect& rect) const;
 
 private:
-    template <class Pixel> void checkPixelType() const;
+    template <class Pixel>
+    void checkPixelType() const;
     std::byte* rowBytes(A_long y) const;
     void rebind();
     void makeEmpty() noexcept;
@@ -100,13 +106,15 @@ private:
     PF_EffectWorld world_{};
 };
 
-template <class Pixel> void Image::checkPixelType() const {
+template <class Pixel>
+void Image::checkPixelType() const {
     if (depthOf<Pixel>() != depth_) {
         throw std::logic_error("pixel type does not match the image's depth");
     }
 }
 
-template <class Pixel> Pixel* Image::row(A_long y) {
+template <class Pixel>
+Pixel* Image::row(A_long y) {
     checkPixelType<Pixel>();
     if (y < 0 || y >= world_.height) {
         throw std::out_of_range("row outside the image");
@@ -114,11 +122,13 @@ template <class Pixel> Pixel* Image::row(A_long y) {
     return reinterpret_cast<Pixel*>(rowBytes(y));
 }
 
-template <class Pixel> const Pixel* Image::row(A_long y) const {
+template <class Pixel>
+const Pixel* Image::row(A_long y) const {
     return const_cast<Image*>(this)->row<Pixel>(y);
 }
 
-template <class Pixel> Pixel& Image::at(A_long x, A_long y) {
+template <class Pixel>
+Pixel& Image::at(A_long x, A_long y) {
     Pixel* pixels = row<Pixel>(y);
     if (x < 0 || x >= world_.width) {
         throw std::out_of_range("column outside the image");
@@ -126,11 +136,13 @@ template <class Pixel> Pixel& Image::at(A_long x, A_long y) {
     return pixels[x];
 }
 
-template <class Pixel> const Pixel& Image::at(A_long x, A_long y) const {
+template <class Pixel>
+const Pixel& Image::at(A_long x, A_long y) const {
     return const_cast<Image*>(this)->at<Pixel>(x, y);
 }
 
-template <class Pixel> void Image::fill(const Pixel& value) {
+template <class Pixel>
+void Image::fill(const Pixel& value) {
     checkPixelType<Pixel>();
     for (A_long y = 0; y < world_.height; ++y) {
         Pixel* pixels = reinterpret_cast<Pixel*>(rowBytes(y));

@@ -94,10 +94,10 @@ struct IterateCall {
 // One command: the effect's result and answers, and everything it asked of the host.
 struct CommandResult {
     PF_Cmd cmd = 0;
-    PF_Err err = PF_Err_NONE;   // MainEntry's result
-    PF_OutData out_data{};      // the out record after the call
-    std::string return_msg;     // out_data.return_msg up to its first NUL
-    SuiteLedger suites;         // suites acquired and released during this command
+    PF_Err err = PF_Err_NONE;  // MainEntry's result
+    PF_OutData out_data{};     // the out record after the call
+    std::string return_msg;    // out_data.return_msg up to its first NUL
+    SuiteLedger suites;        // suites acquired and released during this command
     std::vector<ParamCheckout> param_checkouts;
     int param_checkins = 0;
     std::vector<ParamDefinition> added_params;  // accepted by add_param, in order

@@ -52,20 +52,18 @@ SPErr acquireSuite(const char* name, A_long version, const void** suite) {
         const void* table = findSuite(name, version);
         const SuiteFault fault = table != nullptr ? faultFor(*state, name) : SuiteFault::kMissing;
         switch (fault) {
-        case SuiteFault::kNone:
-            *suite = table;
-            ledger.recordAcquire(name, version);
-            return kSPNoError;
-        case SuiteFault::kMissing:
-            ledger.recordRefusal(name, version);
-            return kSuiteNotFoundError;
-        case SuiteFault::kNullSuite:
-            ledger.recordRefusal(name, version);
-            return kSPNoError;
-        case SuiteFault::kErrorWithSuite:
-            *suite = table;
-            ledger.recordAcquire(name, version);
-            return kSuiteNotFoundError;
+            case SuiteFault::kNone:
+                *suite = table;
+                ledger.recordAcquire(name, version);
+                return kSPNoError;
+            case SuiteFault::kMissing:
+                ledger.recordRefusal(name, version);
+                return kSuiteNotFoundError;
+            case SuiteFault::kNullSuite: ledger.recordRefusal(name, version); return kSPNoError;
+            case SuiteFault::kErrorWithSuite:
+                *suite = table;
+                ledger.recordAcquire(name, version);
+                return kSuiteNotFoundError;
         }
         return kSuiteNotFoundError;
     });

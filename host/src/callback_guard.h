@@ -7,7 +7,8 @@
 
 namespace pqhost::detail {
 
-template <class Body> PF_Err guarded(Body&& body) noexcept {
+template <class Body>
+PF_Err guarded(Body&& body) noexcept {
     try {
         return body();
     } catch (const std::bad_alloc&) {

@@ -14,8 +14,8 @@ PF_ParamDef layerParam(const PF_EffectWorld* world) {
     return layer;
 }
 
-void prepareCommand(detail::EffectState& effect, CommandState& command, const PF_EffectWorld* layerWorld,
-                    A_long downsample) {
+void prepareCommand(detail::EffectState& effect, CommandState& command,
+                    const PF_EffectWorld* layerWorld, A_long downsample) {
     const CallOptions& options = command.options;
     command.utils = utilCallbacks();
     command.basic = basicSuite();
@@ -48,8 +48,8 @@ void prepareCommand(detail::EffectState& effect, CommandState& command, const PF
     }
 }
 
-CommandResult executeCommand(detail::EffectState& effect, CommandState& command, PF_LayerDef* output,
-                             void* extra, NullRecords nulls) {
+CommandResult executeCommand(detail::EffectState& effect, CommandState& command,
+                             PF_LayerDef* output, void* extra, NullRecords nulls) {
     PF_Err err = PF_Err_NONE;
     {
         const CurrentCommand current(command);

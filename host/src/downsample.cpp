@@ -19,7 +19,8 @@ A_long divideUp(A_long value, A_long factor) {
     return static_cast<A_long>(-floorDivide(-static_cast<std::int64_t>(value), factor));
 }
 
-template <class Channel> Channel meanOf(double sum, std::int64_t count) {
+template <class Channel>
+Channel meanOf(double sum, std::int64_t count) {
     if constexpr (std::is_floating_point_v<Channel>) {
         return static_cast<Channel>(sum / static_cast<double>(count));
     } else {
@@ -28,7 +29,8 @@ template <class Channel> Channel meanOf(double sum, std::int64_t count) {
     }
 }
 
-template <class Pixel> void boxFilter(const Image& source, A_long factor, Image& result) {
+template <class Pixel>
+void boxFilter(const Image& source, A_long factor, Image& result) {
     using Channel = decltype(Pixel::alpha);
     for (A_long y = 0; y < result.height(); ++y) {
         const A_long top = y * factor;
@@ -63,9 +65,9 @@ Image downsample(const Image& source, A_long factor) {
     Image result(source.depth(), divideUp(source.width(), factor),
                  divideUp(source.height(), factor), source.rowPadding());
     switch (source.depth()) {
-    case Depth::k8: boxFilter<PF_Pixel>(source, factor, result); break;
-    case Depth::k16: boxFilter<PF_Pixel16>(source, factor, result); break;
-    case Depth::kFloat: boxFilter<PF_PixelFloat>(source, factor, result); break;
+        case Depth::k8: boxFilter<PF_Pixel>(source, factor, result); break;
+        case Depth::k16: boxFilter<PF_Pixel16>(source, factor, result); break;
+        case Depth::kFloat: boxFilter<PF_PixelFloat>(source, factor, result); break;
     }
     const PF_EffectWorld& world = *source.world();
     result.setOrigin(divideDown(world.origin_x, factor), divideDown(world.origin_y, factor));

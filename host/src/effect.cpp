@@ -24,7 +24,8 @@ PF_Fixed toFixed(double value) {
 
 Effect::Effect(Module module) : Effect(std::make_shared<const Module>(std::move(module))) {}
 
-Effect::Effect(std::shared_ptr<const Module> module) : state_(std::make_unique<detail::EffectState>()) {
+Effect::Effect(std::shared_ptr<const Module> module)
+    : state_(std::make_unique<detail::EffectState>()) {
     if (module == nullptr) {
         throw ModuleError("an Effect needs a module");
     }
@@ -149,9 +150,9 @@ std::optional<PF_ParamIndex> Effect::findParam(std::string_view name) const {
     const std::lock_guard lock(state_->mutex);
     for (std::size_t i = 1; i < state_->values.size(); ++i) {
         const A_char* stored = state_->values[i].name;
-        const std::string_view own(stored, static_cast<std::size_t>(
-                                               std::find(stored, stored + sizeof state_->values[i].name, '\0') -
-                                               stored));
+        const std::string_view own(
+            stored, static_cast<std::size_t>(
+                        std::find(stored, stored + sizeof state_->values[i].name, '\0') - stored));
         if (own == name) {
             return static_cast<PF_ParamIndex>(i);
         }
@@ -174,12 +175,12 @@ void Effect::setParam(PF_ParamIndex index, A_long value) {
     const std::lock_guard lock(state_->mutex);
     PF_ParamDef& param = definedParam(state_->values, index);
     switch (param.param_type) {
-    case PF_Param_SLIDER: param.u.sd.value = value; break;
-    case PF_Param_FIX_SLIDER: param.u.fd.value = value; break;
-    case PF_Param_POPUP: param.u.pd.value = value; break;
-    default:
-        throw std::invalid_argument("parameter " + std::to_string(index) +
-                                    " is not a slider, fixed-point slider or popup");
+        case PF_Param_SLIDER: param.u.sd.value = value; break;
+        case PF_Param_FIX_SLIDER: param.u.fd.value = value; break;
+        case PF_Param_POPUP: param.u.pd.value = value; break;
+        default:
+            throw std::invalid_argument("parameter " + std::to_string(index) +
+                                        " is not a slider, fixed-point slider or popup");
     }
 }
 

@@ -108,8 +108,8 @@ std::map<A_long, detail::WorldEntry> checkedOutLayers(const CommandResult& preRe
 void smartFrame(detail::EffectState& effect, const Image& input, const Image& layer,
                 const FrameOptions& options, FrameResult& frame) {
     PF_RenderRequest request{};
-    request.rect = options.request.value_or(
-        PF_LRect{-kEverywhere, -kEverywhere, kEverywhere, kEverywhere});
+    request.rect =
+        options.request.value_or(PF_LRect{-kEverywhere, -kEverywhere, kEverywhere, kEverywhere});
     request.field = PF_Field_FRAME;
     request.channel_mask = kAllChannels;
     const A_short bitdepth = bitsPerChannel(layer.depth());
@@ -143,8 +143,8 @@ void smartFrame(detail::EffectState& effect, const Image& input, const Image& la
     frame.output = makeOutput(layer.depth(), outputSide(span(result.left, result.right), "width"),
                               outputSide(span(result.top, result.bottom), "height"), options);
     frame.output.setOrigin(result.left, result.top);
-    frame.origin = PF_Point{options.layer_position.h - result.left,
-                            options.layer_position.v - result.top};
+    frame.origin =
+        PF_Point{options.layer_position.h - result.left, options.layer_position.v - result.top};
 
     std::deque<Image> crops;
     PF_SmartRenderInput renderInput{.output_request = request,
@@ -171,8 +171,7 @@ FrameResult Effect::renderFrame(const Image& input, const FrameOptions& options)
     frame.path = options.path;
     if (frame.path == RenderPath::kAuto) {
         const std::optional<GlobalInfo> global = globalInfo();
-        const bool smart =
-            global && (global->out_flags2 & PF_OutFlag2_SUPPORTS_SMART_RENDER) != 0;
+        const bool smart = global && (global->out_flags2 & PF_OutFlag2_SUPPORTS_SMART_RENDER) != 0;
         frame.path = smart ? RenderPath::kSmart : RenderPath::kClassic;
     }
     std::optional<Image> reduced;

@@ -12,8 +12,8 @@ namespace {
 constexpr A_long kRowPaddingAlignment = 4;  // keeps every channel of every depth aligned
 
 std::size_t checkedRowbytes(Depth depth, A_long width, A_long rowPadding) {
-    const auto bytes = static_cast<std::int64_t>(width) * static_cast<std::int64_t>(pixelSize(depth)) +
-                       rowPadding;
+    const auto bytes =
+        static_cast<std::int64_t>(width) * static_cast<std::int64_t>(pixelSize(depth)) + rowPadding;
     if (bytes > std::numeric_limits<A_long>::max()) {
         throw std::length_error("image row too large for a 32-bit rowbytes");
     }
@@ -49,7 +49,9 @@ Image::Image(Depth depth, A_long width, A_long height, A_long rowPadding)
 }
 
 Image::Image(const Image& other)
-    : depth_(other.depth_), rowPadding_(other.rowPadding_), storage_(other.storage_),
+    : depth_(other.depth_),
+      rowPadding_(other.rowPadding_),
+      storage_(other.storage_),
       world_(other.world_) {
     rebind();
 }
@@ -63,7 +65,9 @@ Image& Image::operator=(const Image& other) {
 }
 
 Image::Image(Image&& other) noexcept
-    : depth_(other.depth_), rowPadding_(other.rowPadding_), storage_(std::move(other.storage_)),
+    : depth_(other.depth_),
+      rowPadding_(other.rowPadding_),
+      storage_(std::move(other.storage_)),
       world_(other.world_) {
     rebind();
     other.makeEmpty();

@@ -18,7 +18,8 @@ constexpr A_long kPixelsPerChunk = 4096;
 template <class Pixel>
 using PixelFunc = PF_Err (*)(void* refcon, A_long x, A_long y, Pixel* in, Pixel* out);
 
-template <class Pixel> struct IterateJob {
+template <class Pixel>
+struct IterateJob {
     const PF_EffectWorld* src;  // null: the kernel gets no source pixel
     const PF_EffectWorld* dst;
     PF_Rect area;
@@ -82,9 +83,8 @@ template <class Pixel> struct IterateJob {
 };
 
 template <class Pixel>
-PF_Err iterate(PF_InData* in_data, A_long progress_base, A_long progress_final,
-               PF_EffectWorld* src, const PF_Rect* area, void* refcon, PixelFunc<Pixel> pix_fn,
-               PF_EffectWorld* dst) {
+PF_Err iterate(PF_InData* in_data, A_long progress_base, A_long progress_final, PF_EffectWorld* src,
+               const PF_Rect* area, void* refcon, PixelFunc<Pixel> pix_fn, PF_EffectWorld* dst) {
     return guarded([&]() -> PF_Err {
         CommandState* state = currentCommand();
         if (state == nullptr) {
@@ -119,8 +119,12 @@ PF_Err iterate(PF_InData* in_data, A_long progress_base, A_long progress_final,
             call.threads = 0;
             return PF_Err_NONE;
         }
-        IterateJob<Pixel> job{from != nullptr ? &from->world : nullptr, &to->world, rect, refcon,
-                              pix_fn, std::max(A_long{1}, kPixelsPerChunk / (rect.right - rect.left))};
+        IterateJob<Pixel> job{from != nullptr ? &from->world : nullptr,
+                              &to->world,
+                              rect,
+                              refcon,
+                              pix_fn,
+                              std::max(A_long{1}, kPixelsPerChunk / (rect.right - rect.left))};
         const A_long rows = rect.bottom - rect.top;
         const unsigned threads = std::min(state->iterateThreads(), static_cast<unsigned>(rows));
         call.threads = threads;

@@ -9,8 +9,8 @@ namespace pqhost::detail {
 
 namespace {
 
-PF_Err checkoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time,
-                     A_long time_step, A_u_long time_scale, PF_ParamDef* param) {
+PF_Err checkoutParam(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time, A_long time_step,
+                     A_u_long time_scale, PF_ParamDef* param) {
     return guarded([&]() -> PF_Err {
         CommandState* state = commandFor(effect_ref);
         if (state == nullptr) {

@@ -27,7 +27,8 @@ inline bool isEmpty(const PF_Rect& rect) {
 // The intersection; (0, 0, 0, 0) when it is empty.
 inline PF_Rect intersect(const PF_Rect& a, const PF_Rect& b) {
     const PF_Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-                    a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+                    a.right < b.right ? a.right : b.right,
+                    a.bottom < b.bottom ? a.bottom : b.bottom};
     return isEmpty(r) ? PF_Rect{0, 0, 0, 0} : r;
 }
 

@@ -40,8 +40,8 @@ std::string text(const A_u_char* chars) {
 PF_Err recordRegistration(PF_PluginDataPtr inPtr, const A_u_char* inNameP,
                           const A_u_char* inMatchNameP, const A_u_char* inCategoryP,
                           const A_u_char* inEntryPointNameP, A_long inKind,
-                          A_long inApiVersionMajor, A_long inApiVersionMinor,
-                          A_long inReservedInfo, const A_u_char* inSupportURLP) {
+                          A_long inApiVersionMajor, A_long inApiVersionMinor, A_long inReservedInfo,
+                          const A_u_char* inSupportURLP) {
     return detail::guarded([&]() -> PF_Err {
         RegistrationSink* sink = tSink;
         if (sink == nullptr) {

@@ -15,7 +15,7 @@ namespace {
 
 // Declared printf-like so that compilers check callers and accept the forwarded format.
 __attribute__((format(printf, 2, 3))) A_long ansiSprintf(A_char* buffer, const A_char* format,
-                                                          ...) {
+                                                         ...) {
     if (buffer == nullptr || format == nullptr) {
         return -1;
     }
@@ -40,17 +40,16 @@ PF_Err fillWorld(const WorldEntry& target, const PF_Rect& rect, const PF_Pixel& 
     };
     const auto toFloat = [](A_u_char v) { return static_cast<float>(v) / 255.0f; };
     switch (target.depth) {
-    case Depth::k8:
-        fillRect(target.world, rect, c);
-        break;
-    case Depth::k16:
-        fillRect(target.world, rect,
-                 PF_Pixel16{to16(c.alpha), to16(c.red), to16(c.green), to16(c.blue)});
-        break;
-    case Depth::kFloat:
-        fillRect(target.world, rect, PF_PixelFloat{toFloat(c.alpha), toFloat(c.red),
-                                                   toFloat(c.green), toFloat(c.blue)});
-        break;
+        case Depth::k8: fillRect(target.world, rect, c); break;
+        case Depth::k16:
+            fillRect(target.world, rect,
+                     PF_Pixel16{to16(c.alpha), to16(c.red), to16(c.green), to16(c.blue)});
+            break;
+        case Depth::kFloat:
+            fillRect(
+                target.world, rect,
+                PF_PixelFloat{toFloat(c.alpha), toFloat(c.red), toFloat(c.green), toFloat(c.blue)});
+            break;
     }
     return PF_Err_NONE;
 }
@@ -80,7 +79,8 @@ PF_Err fill(PF_ProgPtr effect_ref, const PF_Pixel* color, const PF_Rect* dst_rec
         if (!insideWorld(rect, target->world)) {
             return call.err = PF_Err_BAD_CALLBACK_PARAM;
         }
-        return call.err = fillWorld(*target, rect, color != nullptr ? *color : PF_Pixel{0, 0, 0, 0});
+        return call.err =
+                   fillWorld(*target, rect, color != nullptr ? *color : PF_Pixel{0, 0, 0, 0});
     });
 }
 

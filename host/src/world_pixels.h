@@ -16,7 +16,8 @@ inline std::byte* pixelAddress(const PF_EffectWorld& world, Depth depth, A_long 
 }
 
 // `rect` lies inside `world`.
-template <class Pixel> void fillRect(const PF_EffectWorld& world, const PF_Rect& rect, Pixel value) {
+template <class Pixel>
+void fillRect(const PF_EffectWorld& world, const PF_Rect& rect, Pixel value) {
     if (rect.right <= rect.left) {
         return;  // rows of no pixels: a zero-width world has no storage to address
     }

@@ -66,24 +66,24 @@ Image randomImage(Depth depth, A_long width, A_long height, unsigned seed) {
     for (A_long y = 0; y < height; ++y) {
         for (A_long x = 0; x < width; ++x) {
             switch (depth) {
-            case Depth::k8: {
-                std::uniform_int_distribution<int> channel(0, 255);
-                const auto c = [&] { return static_cast<A_u_char>(channel(random)); };
-                image.at<PF_Pixel>(x, y) = {c(), c(), c(), c()};
-                break;
-            }
-            case Depth::k16: {
-                std::uniform_int_distribution<int> channel(0, PF_MAX_CHAN16);
-                const auto c = [&] { return static_cast<A_u_short>(channel(random)); };
-                image.at<PF_Pixel16>(x, y) = {c(), c(), c(), c()};
-                break;
-            }
-            case Depth::kFloat: {
-                std::uniform_real_distribution<float> channel(-0.25f, 1.25f);
-                const auto c = [&] { return channel(random); };
-                image.at<PF_PixelFloat>(x, y) = {c(), c(), c(), c()};
-                break;
-            }
+                case Depth::k8: {
+                    std::uniform_int_distribution<int> channel(0, 255);
+                    const auto c = [&] { return static_cast<A_u_char>(channel(random)); };
+                    image.at<PF_Pixel>(x, y) = {c(), c(), c(), c()};
+                    break;
+                }
+                case Depth::k16: {
+                    std::uniform_int_distribution<int> channel(0, PF_MAX_CHAN16);
+                    const auto c = [&] { return static_cast<A_u_short>(channel(random)); };
+                    image.at<PF_Pixel16>(x, y) = {c(), c(), c(), c()};
+                    break;
+                }
+                case Depth::kFloat: {
+                    std::uniform_real_distribution<float> channel(-0.25f, 1.25f);
+                    const auto c = [&] { return channel(random); };
+                    image.at<PF_PixelFloat>(x, y) = {c(), c(), c(), c()};
+                    break;
+                }
             }
         }
     }

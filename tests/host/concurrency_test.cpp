@@ -34,7 +34,8 @@ PF_Err tilingEffect(PF_Cmd cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* par
         return in->inter.add_param(in->effect_ref, -1, &amount);
     }
     PF_ParamDef amount{};
-    in->inter.checkout_param(in->effect_ref, 1, in->current_time, in->time_step, in->time_scale, &amount);
+    in->inter.checkout_param(in->effect_ref, 1, in->current_time, in->time_step, in->time_scale,
+                             &amount);
     in->inter.checkin_param(in->effect_ref, &amount);
     if (cmd == PF_Cmd_FRAME_SETUP) {
         out->width = params[0]->u.ld.width + amount.u.sd.value;
@@ -43,8 +44,8 @@ PF_Err tilingEffect(PF_Cmd cmd, PF_InData* in, PF_OutData* out, PF_ParamDef* par
         const auto* suite = fake::acquire<PF_iterateFloatSuite1>(in, kPFIterateFloatSuite,
                                                                  kPFIterateFloatSuiteVersion1);
         Shift shift{&params[0]->u.ld, amount.u.sd.value};
-        const PF_Err err = suite->iterate(in, 0, output->height, nullptr, nullptr, &shift,
-                                          &shiftKernel, output);
+        const PF_Err err =
+            suite->iterate(in, 0, output->height, nullptr, nullptr, &shift, &shiftKernel, output);
         in->pica_basicP->ReleaseSuite(kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
         return err;
     }
@@ -55,8 +56,8 @@ Image gradient() {
     Image image(Depth::kFloat, 61, 47);
     for (A_long y = 0; y < 47; ++y) {
         for (A_long x = 0; x < 61; ++x) {
-            image.at<PF_PixelFloat>(x, y) =
-                PF_PixelFloat{1.0f, static_cast<float>(x) / 61.0f, static_cast<float>(y) / 47.0f, 0.5f};
+            image.at<PF_PixelFloat>(x, y) = PF_PixelFloat{1.0f, static_cast<float>(x) / 61.0f,
+                                                          static_cast<float>(y) / 47.0f, 0.5f};
         }
     }
     return image;

@@ -10,7 +10,8 @@ using pqhost::Image;
 
 TEST(Downsample, AveragesFullAndPartialBlocksRoundingToNearest) {
     // 5 x 3 red values, factor 2: blocks of 4, 4, 2 (right column), 2, 2, 1 (bottom row).
-    const A_u_char red[3][5] = {{0, 10, 20, 30, 40}, {1, 11, 21, 31, 41}, {100, 102, 200, 201, 255}};
+    const A_u_char red[3][5] = {
+        {0, 10, 20, 30, 40}, {1, 11, 21, 31, 41}, {100, 102, 200, 201, 255}};
     Image source(Depth::k8, 5, 3);
     for (A_long y = 0; y < 3; ++y) {
         for (A_long x = 0; x < 5; ++x) {
@@ -20,7 +21,7 @@ TEST(Downsample, AveragesFullAndPartialBlocksRoundingToNearest) {
     const Image reduced = pqhost::downsample(source, 2);
     ASSERT_EQ(reduced.width(), 3);
     ASSERT_EQ(reduced.height(), 2);
-    const A_u_char expected[2][3] = {{6, 26, 41},     // (0+10+1+11)/4 = 5.5, 25.5, 40.5 round up
+    const A_u_char expected[2][3] = {{6, 26, 41},       // (0+10+1+11)/4 = 5.5, 25.5, 40.5 round up
                                      {101, 201, 255}};  // 101, 200.5, 255
     for (A_long y = 0; y < 2; ++y) {
         for (A_long x = 0; x < 3; ++x) {

@@ -23,7 +23,8 @@ pqhost::Module module();
 pqhost::Effect effect(Handler commands);
 
 // AcquireSuite through the in record; null when the host gives none.
-template <class Suite> const Suite* acquire(const PF_InData* in, const char* name, A_long version) {
+template <class Suite>
+const Suite* acquire(const PF_InData* in, const char* name, A_long version) {
     const void* suite = nullptr;
     if (in->pica_basicP->AcquireSuite(name, version, &suite) != kSPNoError) {
         return nullptr;
@@ -32,7 +33,8 @@ template <class Suite> const Suite* acquire(const PF_InData* in, const char* nam
 }
 
 // Pixel (x, y) of a world the host handed out.
-template <class Pixel> Pixel* pixelAt(const PF_EffectWorld* world, A_long x, A_long y) {
+template <class Pixel>
+Pixel* pixelAt(const PF_EffectWorld* world, A_long x, A_long y) {
     return reinterpret_cast<Pixel*>(reinterpret_cast<char*>(world->data) + y * world->rowbytes) + x;
 }
 

@@ -21,20 +21,20 @@ struct Acquisition {
 // Acquires the world suite once and releases it only if one was handed out.
 Acquisition acquireWorldSuite(const HostFaults& faults, pqhost::SuiteLedger* ledger = nullptr) {
     Acquisition seen;
-    pqhost::Effect effect = fake::effect([&](PF_Cmd, PF_InData* in, PF_OutData*, PF_ParamDef**,
-                                             PF_LayerDef*, void*) {
-        seen.basicSuite = in->pica_basicP != nullptr;
-        if (in->pica_basicP == nullptr) {
+    pqhost::Effect effect =
+        fake::effect([&](PF_Cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*) {
+            seen.basicSuite = in->pica_basicP != nullptr;
+            if (in->pica_basicP == nullptr) {
+                return PF_Err_NONE;
+            }
+            const void* suite = nullptr;
+            seen.err = in->pica_basicP->AcquireSuite(kPFWorldSuite, kPFWorldSuiteVersion2, &suite);
+            seen.gotSuite = suite != nullptr;
+            if (suite != nullptr) {
+                in->pica_basicP->ReleaseSuite(kPFWorldSuite, kPFWorldSuiteVersion2);
+            }
             return PF_Err_NONE;
-        }
-        const void* suite = nullptr;
-        seen.err = in->pica_basicP->AcquireSuite(kPFWorldSuite, kPFWorldSuiteVersion2, &suite);
-        seen.gotSuite = suite != nullptr;
-        if (suite != nullptr) {
-            in->pica_basicP->ReleaseSuite(kPFWorldSuite, kPFWorldSuiteVersion2);
-        }
-        return PF_Err_NONE;
-    });
+        });
     pqhost::CallOptions options;
     options.faults = faults;
     const auto result = effect.about(options);
@@ -50,9 +50,10 @@ TEST(Faults, SuiteAcquisitionAnswersAsInjected) {
         bool errs;
         bool suite;
     };
-    for (const Case c : {Case{SuiteFault::kNone, false, true}, Case{SuiteFault::kMissing, true, false},
-                         Case{SuiteFault::kNullSuite, false, false},
-                         Case{SuiteFault::kErrorWithSuite, true, true}}) {
+    for (const Case c :
+         {Case{SuiteFault::kNone, false, true}, Case{SuiteFault::kMissing, true, false},
+          Case{SuiteFault::kNullSuite, false, false},
+          Case{SuiteFault::kErrorWithSuite, true, true}}) {
         HostFaults faults;
         faults.suites[kPFWorldSuite] = c.fault;
         pqhost::SuiteLedger ledger;
@@ -76,8 +77,8 @@ TEST(Faults, PixelFormatFailsWithOrWithoutWriting) {
     };
     const Case cases[] = {
         {std::nullopt, PF_Err_NONE, PF_PixelFormat_ARGB128},
-        {pqhost::PixelFormatFault{PF_Err_BAD_CALLBACK_PARAM, std::nullopt}, PF_Err_BAD_CALLBACK_PARAM,
-         PF_PixelFormat_INVALID},
+        {pqhost::PixelFormatFault{PF_Err_BAD_CALLBACK_PARAM, std::nullopt},
+         PF_Err_BAD_CALLBACK_PARAM, PF_PixelFormat_INVALID},
         {pqhost::PixelFormatFault{PF_Err_BAD_CALLBACK_PARAM, PF_PixelFormat_ARGB32},
          PF_Err_BAD_CALLBACK_PARAM, PF_PixelFormat_ARGB32},
         {pqhost::PixelFormatFault{PF_Err_NONE, 0x12345678}, PF_Err_NONE, 0x12345678},
@@ -85,13 +86,14 @@ TEST(Faults, PixelFormatFailsWithOrWithoutWriting) {
     for (const Case& c : cases) {
         PF_PixelFormat seen = PF_PixelFormat_INVALID;
         PF_Err err = PF_Err_NONE;
-        pqhost::Effect effect = fake::effect([&](PF_Cmd, PF_InData* in, PF_OutData*, PF_ParamDef**,
-                                                 PF_LayerDef* output, void*) {
-            const auto* suite = fake::acquire<PF_WorldSuite2>(in, kPFWorldSuite, kPFWorldSuiteVersion2);
-            err = suite->PF_GetPixelFormat(output, &seen);
-            in->pica_basicP->ReleaseSuite(kPFWorldSuite, kPFWorldSuiteVersion2);
-            return PF_Err_NONE;
-        });
+        pqhost::Effect effect = fake::effect(
+            [&](PF_Cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef* output, void*) {
+                const auto* suite =
+                    fake::acquire<PF_WorldSuite2>(in, kPFWorldSuite, kPFWorldSuiteVersion2);
+                err = suite->PF_GetPixelFormat(output, &seen);
+                in->pica_basicP->ReleaseSuite(kPFWorldSuite, kPFWorldSuiteVersion2);
+                return PF_Err_NONE;
+            });
         Image output(Depth::kFloat, 2, 2);
         RawCommand raw;
         raw.output = &output;
@@ -108,18 +110,18 @@ TEST(Faults, PixelFormatFailsWithOrWithoutWriting) {
 TEST(Faults, ParameterCheckoutFailureLeavesTheRecordAsItWas) {
     PF_Err err = PF_Err_NONE;
     PF_ParamDef record{};
-    pqhost::Effect effect = fake::effect([&](PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**,
-                                             PF_LayerDef*, void*) {
-        if (cmd == PF_Cmd_PARAMS_SETUP) {
-            PF_ParamDef def{};
-            def.param_type = PF_Param_SLIDER;
-            def.u.sd.value = 5;
-            return in->inter.add_param(in->effect_ref, -1, &def);
-        }
-        record.u.sd.value = -77;
-        err = in->inter.checkout_param(in->effect_ref, 1, 0, 1, 30, &record);
-        return PF_Err_NONE;
-    });
+    pqhost::Effect effect = fake::effect(
+        [&](PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*) {
+            if (cmd == PF_Cmd_PARAMS_SETUP) {
+                PF_ParamDef def{};
+                def.param_type = PF_Param_SLIDER;
+                def.u.sd.value = 5;
+                return in->inter.add_param(in->effect_ref, -1, &def);
+            }
+            record.u.sd.value = -77;
+            err = in->inter.checkout_param(in->effect_ref, 1, 0, 1, 30, &record);
+            return PF_Err_NONE;
+        });
     ASSERT_EQ(effect.paramsSetup().err, PF_Err_NONE);
     pqhost::CallOptions options;
     options.faults.checkout_param_errors[1] = PF_Err_OUT_OF_MEMORY;
@@ -134,18 +136,18 @@ TEST(Faults, ParameterCheckoutFailureLeavesTheRecordAsItWas) {
 
 TEST(Faults, AddParamRefusesTheNthParameter) {
     std::vector<PF_Err> answers;
-    pqhost::Effect effect = fake::effect([&](PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**,
-                                             PF_LayerDef*, void*) {
-        if (cmd == PF_Cmd_PARAMS_SETUP) {
-            for (A_long id = 1; id <= 4; ++id) {
-                PF_ParamDef def{};
-                def.param_type = PF_Param_SLIDER;
-                def.uu.id = id;
-                answers.push_back(in->inter.add_param(in->effect_ref, -1, &def));
+    pqhost::Effect effect = fake::effect(
+        [&](PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*) {
+            if (cmd == PF_Cmd_PARAMS_SETUP) {
+                for (A_long id = 1; id <= 4; ++id) {
+                    PF_ParamDef def{};
+                    def.param_type = PF_Param_SLIDER;
+                    def.uu.id = id;
+                    answers.push_back(in->inter.add_param(in->effect_ref, -1, &def));
+                }
             }
-        }
-        return PF_Err_NONE;
-    });
+            return PF_Err_NONE;
+        });
     pqhost::CallOptions options;
     options.faults.refuse_add_param = 3;
     const auto result = effect.paramsSetup(options);
@@ -163,7 +165,8 @@ struct CheckoutEffect {
     bool gotPixels = false;
     bool gotOutput = false;
 
-    PF_Err operator()(PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void* extra) {
+    PF_Err operator()(PF_Cmd cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*,
+                      void* extra) {
         if (cmd == PF_Cmd_SMART_PRE_RENDER) {
             auto* pre = static_cast<PF_PreRenderExtra*>(extra);
             PF_CheckoutResult result{};
@@ -205,8 +208,9 @@ TEST(Faults, SmartCheckoutsFailOrGiveNullImagesAsInjected) {
         pqhost::CheckoutFault pixels;
         pqhost::CheckoutFault output;
     };
-    for (const Case c : {Case{{PF_Err_INTERNAL_STRUCT_DAMAGED, false}, {}}, Case{{PF_Err_NONE, true}, {}},
-                         Case{{}, {PF_Err_INTERNAL_STRUCT_DAMAGED, false}}, Case{{}, {PF_Err_NONE, true}}}) {
+    for (const Case c :
+         {Case{{PF_Err_INTERNAL_STRUCT_DAMAGED, false}, {}}, Case{{PF_Err_NONE, true}, {}},
+          Case{{}, {PF_Err_INTERNAL_STRUCT_DAMAGED, false}}, Case{{}, {PF_Err_NONE, true}}}) {
         CheckoutEffect fx;
         pqhost::Effect effect = fake::effect(std::ref(fx));
         pqhost::FrameOptions faulty;

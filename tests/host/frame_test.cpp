@@ -31,18 +31,18 @@ struct ExpandingEffect {
             auto* pre = static_cast<PF_PreRenderExtra*>(extra);
             PF_CheckoutResult layerResult{};
             PF_RenderRequest request = pre->input->output_request;
-            if (const PF_Err err = pre->cb->checkout_layer(in->effect_ref, 0, 0, &request,
-                                                            in->current_time, in->time_step,
-                                                            in->time_scale, &layerResult)) {
+            if (const PF_Err err =
+                    pre->cb->checkout_layer(in->effect_ref, 0, 0, &request, in->current_time,
+                                            in->time_step, in->time_scale, &layerResult)) {
                 return err;
             }
             const PF_LRect m = layerResult.max_result_rect;
             const PF_LRect e{m.left - 3, m.top - 2, m.right + 1, m.bottom + 4};
             pre->output->max_result_rect = e;
             const PF_LRect q = pre->input->output_request.rect;
-            pre->output->result_rect = PF_LRect{std::max(e.left, q.left), std::max(e.top, q.top),
-                                                std::min(e.right, q.right),
-                                                std::min(e.bottom, q.bottom)};
+            pre->output->result_rect =
+                PF_LRect{std::max(e.left, q.left), std::max(e.top, q.top),
+                         std::min(e.right, q.right), std::min(e.bottom, q.bottom)};
         } else if (cmd == PF_Cmd_SMART_RENDER) {
             auto* smart = static_cast<PF_SmartRenderExtra*>(extra);
             PF_EffectWorld* input = nullptr;

@@ -24,7 +24,8 @@ struct Visits {
     std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> offCaller{0};  // calls made on another thread than the caller's
 
-    Visits(A_long w, A_long h) : width(w), counts(new std::atomic<int>[static_cast<std::size_t>(w * h)]) {
+    Visits(A_long w, A_long h)
+        : width(w), counts(new std::atomic<int>[static_cast<std::size_t>(w * h)]) {
         for (A_long i = 0; i < w * h; ++i) {
             counts[static_cast<std::size_t>(i)] = 0;
         }
@@ -32,7 +33,8 @@ struct Visits {
     int at(A_long x, A_long y) const { return counts[static_cast<std::size_t>(y * width + x)]; }
 };
 
-template <class Pixel> PF_Err countingKernel(void* refcon, A_long x, A_long y, Pixel* in, Pixel* out) {
+template <class Pixel>
+PF_Err countingKernel(void* refcon, A_long x, A_long y, Pixel* in, Pixel* out) {
     auto* visits = static_cast<Visits*>(refcon);
     ++visits->calls;
     if (std::this_thread::get_id() != visits->caller) {
@@ -146,7 +148,8 @@ TEST(Iterate, AreaLimitsTheKernelAndTheSourcePixelIsPassed) {
         for (A_long x = 0; x < 6; ++x) {
             const bool inside = x >= 1 && x < 5 && y >= 2;
             EXPECT_EQ(visits.at(x, y), inside ? 1 : 0) << x << "," << y;
-            EXPECT_EQ(output.at<PF_Pixel>(x, y).alpha, inside ? 77 : untouched.at<PF_Pixel>(x, y).alpha);
+            EXPECT_EQ(output.at<PF_Pixel>(x, y).alpha,
+                      inside ? 77 : untouched.at<PF_Pixel>(x, y).alpha);
         }
     }
 }
@@ -177,10 +180,17 @@ TEST(Iterate, BadArgumentsAndInjectedErrorsCallNoKernel) {
         PF_Err expected;
     };
     const Case cases[] = {
-        {"area past the right edge", {0, 0, 7, 4}, Depth::k8, PF_Err_NONE, PF_Err_BAD_CALLBACK_PARAM},
+        {"area past the right edge",
+         {0, 0, 7, 4},
+         Depth::k8,
+         PF_Err_NONE,
+         PF_Err_BAD_CALLBACK_PARAM},
         {"area above the image", {0, -1, 6, 4}, Depth::k8, PF_Err_NONE, PF_Err_BAD_CALLBACK_PARAM},
         {"inverted area", {4, 0, 2, 4}, Depth::k8, PF_Err_NONE, PF_Err_BAD_CALLBACK_PARAM},
-        {"16-bit suite on an 8-bit image", {0, 0, 6, 4}, Depth::k16, PF_Err_NONE,
+        {"16-bit suite on an 8-bit image",
+         {0, 0, 6, 4},
+         Depth::k16,
+         PF_Err_NONE,
          PF_Err_BAD_CALLBACK_PARAM},
         {"injected error", {0, 0, 6, 4}, Depth::k8, PF_Err_OUT_OF_MEMORY, PF_Err_OUT_OF_MEMORY},
         {"empty area", {2, 2, 2, 4}, Depth::k8, PF_Err_NONE, PF_Err_NONE},

@@ -16,7 +16,7 @@ TEST(SuiteLedger, CountsByNameAndVersion) {
     EXPECT_EQ(ledger.released("A", 1), 1);
     EXPECT_EQ(ledger.acquired("A", 3), 0);
     EXPECT_EQ(ledger.totalAcquired(), 3);
-    EXPECT_EQ(ledger.outstanding(), 2);         // one of A 1, one of A 2
+    EXPECT_EQ(ledger.outstanding(), 2);        // one of A 1, one of A 2
     EXPECT_EQ(ledger.unmatchedReleases(), 1);  // B was never acquired
 
     pqhost::SuiteLedger total;

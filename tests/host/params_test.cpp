@@ -93,7 +93,7 @@ TEST(Params, CheckoutGivesTheValueSetAndRecordsTheTimesAsked) {
         options.time_scale = 600;
         const auto result = effect.updateParamsUi(options);
         ASSERT_EQ(fx.checkoutErr, PF_Err_NONE);
-        const A_long got = c.index == 1 ? fx.seen.u.sd.value
+        const A_long got = c.index == 1   ? fx.seen.u.sd.value
                            : c.index == 2 ? fx.seen.u.pd.value
                                           : fx.seen.u.fd.value;
         EXPECT_EQ(got, c.value);
@@ -136,19 +136,19 @@ TEST(Params, UpdateParamUiReceivesTheRecordAndUserChangedParamNamesTheParameter)
 
 TEST(Params, AddParamOnlyAppendsAndOnlyDuringParamsSetup) {
     std::vector<PF_Err> answers;
-    pqhost::Effect effect = fake::effect([&](PF_Cmd, PF_InData* in, PF_OutData*, PF_ParamDef**,
-                                             PF_LayerDef*, void*) {
-        PF_ParamDef def = named(PF_Param_SLIDER, "S", 1);
-        answers.push_back(in->inter.add_param(in->effect_ref, 1, &def));   // the next index
-        answers.push_back(in->inter.add_param(in->effect_ref, 5, &def));   // a gap
-        answers.push_back(in->inter.add_param(in->effect_ref, -1, nullptr));
-        return PF_Err_NONE;
-    });
+    pqhost::Effect effect =
+        fake::effect([&](PF_Cmd, PF_InData* in, PF_OutData*, PF_ParamDef**, PF_LayerDef*, void*) {
+            PF_ParamDef def = named(PF_Param_SLIDER, "S", 1);
+            answers.push_back(in->inter.add_param(in->effect_ref, 1, &def));  // the next index
+            answers.push_back(in->inter.add_param(in->effect_ref, 5, &def));  // a gap
+            answers.push_back(in->inter.add_param(in->effect_ref, -1, nullptr));
+            return PF_Err_NONE;
+        });
     effect.paramsSetup();
     effect.about();
-    EXPECT_EQ(answers, (std::vector<PF_Err>{PF_Err_NONE, PF_Err_INVALID_INDEX, PF_Err_BAD_CALLBACK_PARAM,
+    EXPECT_EQ(answers, (std::vector<PF_Err>{PF_Err_NONE, PF_Err_INVALID_INDEX,
                                             PF_Err_BAD_CALLBACK_PARAM, PF_Err_BAD_CALLBACK_PARAM,
-                                            PF_Err_BAD_CALLBACK_PARAM}));
+                                            PF_Err_BAD_CALLBACK_PARAM, PF_Err_BAD_CALLBACK_PARAM}));
     EXPECT_EQ(effect.definitions().size(), 1u);
 }
 

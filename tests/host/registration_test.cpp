@@ -11,8 +11,9 @@ PF_Err gCallbackAnswer = PF_Err_NONE;
 PF_Err registerTwice(PF_PluginDataPtr inPtr, PF_PluginDataCB2 callback, SPBasicSuite*, const char*,
                      const char*) {
     const auto text = [](const char* s) { return reinterpret_cast<const A_u_char*>(s); };
-    gCallbackAnswer = callback(inPtr, text("Name"), text("Match"), text("Category"), text("MainEntry"),
-                               0x65464B54, 13, 28, 8, text("https://example.com"));
+    gCallbackAnswer =
+        callback(inPtr, text("Name"), text("Match"), text("Category"), text("MainEntry"),
+                 0x65464B54, 13, 28, 8, text("https://example.com"));
     callback(nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr);
     return gCallbackAnswer;
 }
@@ -44,15 +45,15 @@ TEST(Registration, RecordsEveryCallAndReturnsTheCallbacksAnswer) {
 }
 
 TEST(Registration, GlobalSetupKeepsTheAnswerAndTheOutRecordArrivesAsSet) {
-    pqhost::Effect effect = fake::effect([](PF_Cmd cmd, PF_InData*, PF_OutData* out, PF_ParamDef**,
-                                            PF_LayerDef*, void*) {
-        if (cmd == PF_Cmd_GLOBAL_SETUP) {
-            out->my_version = 0x000D0600;
-            out->out_flags |= 0x200;
-            out->out_flags2 |= PF_OutFlag2_SUPPORTS_SMART_RENDER;
-        }
-        return PF_Err_NONE;
-    });
+    pqhost::Effect effect = fake::effect(
+        [](PF_Cmd cmd, PF_InData*, PF_OutData* out, PF_ParamDef**, PF_LayerDef*, void*) {
+            if (cmd == PF_Cmd_GLOBAL_SETUP) {
+                out->my_version = 0x000D0600;
+                out->out_flags |= 0x200;
+                out->out_flags2 |= PF_OutFlag2_SUPPORTS_SMART_RENDER;
+            }
+            return PF_Err_NONE;
+        });
     EXPECT_FALSE(effect.globalInfo().has_value());
     pqhost::CallOptions options;
     options.out_data.out_flags = 1;
@@ -62,7 +63,8 @@ TEST(Registration, GlobalSetupKeepsTheAnswerAndTheOutRecordArrivesAsSet) {
     EXPECT_EQ(global->my_version, 0x000D0600u);
     EXPECT_EQ(global->out_flags, 0x201);
     EXPECT_EQ(global->out_flags2, PF_OutFlag2_SUPPORTS_SMART_RENDER);
-    EXPECT_EQ(effect.renderFrame(pqhost::Image(pqhost::Depth::k8, 1, 1)).path, pqhost::RenderPath::kSmart);
+    EXPECT_EQ(effect.renderFrame(pqhost::Image(pqhost::Depth::k8, 1, 1)).path,
+              pqhost::RenderPath::kSmart);
 }
 
 }  // namespace

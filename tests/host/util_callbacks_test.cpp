@@ -68,13 +68,19 @@ TEST(Copy, RectanglesOutsideEitherImageOrOfUnequalSizeAreErrorsAndWriteNothing) 
     const Case cases[] = {
         {"inside both", PF_Rect{1, 1, 4, 3}, PF_Rect{3, 2, 6, 4}, PF_Err_NONE},
         {"whole input onto a rectangle", std::nullopt, PF_Rect{2, 2, 6, 5}, PF_Err_NONE},
-        {"source past the input's right", PF_Rect{2, 0, 5, 2}, PF_Rect{0, 0, 3, 2}, PF_Err_BAD_CALLBACK_PARAM},
-        {"source above the input", PF_Rect{0, -1, 2, 1}, PF_Rect{0, 0, 2, 2}, PF_Err_BAD_CALLBACK_PARAM},
-        {"destination past the output's bottom", PF_Rect{0, 0, 2, 3}, PF_Rect{0, 3, 2, 6}, PF_Err_BAD_CALLBACK_PARAM},
-        {"destination left of the output", PF_Rect{0, 0, 2, 2}, PF_Rect{-1, 0, 1, 2}, PF_Err_BAD_CALLBACK_PARAM},
-        {"whole input onto the larger output", std::nullopt, std::nullopt, PF_Err_BAD_CALLBACK_PARAM},
+        {"source past the input's right", PF_Rect{2, 0, 5, 2}, PF_Rect{0, 0, 3, 2},
+         PF_Err_BAD_CALLBACK_PARAM},
+        {"source above the input", PF_Rect{0, -1, 2, 1}, PF_Rect{0, 0, 2, 2},
+         PF_Err_BAD_CALLBACK_PARAM},
+        {"destination past the output's bottom", PF_Rect{0, 0, 2, 3}, PF_Rect{0, 3, 2, 6},
+         PF_Err_BAD_CALLBACK_PARAM},
+        {"destination left of the output", PF_Rect{0, 0, 2, 2}, PF_Rect{-1, 0, 1, 2},
+         PF_Err_BAD_CALLBACK_PARAM},
+        {"whole input onto the larger output", std::nullopt, std::nullopt,
+         PF_Err_BAD_CALLBACK_PARAM},
         {"unequal sizes", PF_Rect{0, 0, 2, 2}, PF_Rect{0, 0, 3, 2}, PF_Err_BAD_CALLBACK_PARAM},
-        {"inverted rectangles", PF_Rect{2, 0, 0, 2}, PF_Rect{4, 0, 2, 2}, PF_Err_BAD_CALLBACK_PARAM},
+        {"inverted rectangles", PF_Rect{2, 0, 0, 2}, PF_Rect{4, 0, 2, 2},
+         PF_Err_BAD_CALLBACK_PARAM},
         {"empty rectangles", PF_Rect{1, 1, 1, 3}, PF_Rect{5, 0, 5, 2}, PF_Err_NONE},
     };
     const Image input = numbered(Depth::k8, 4, 3);
@@ -92,9 +98,11 @@ TEST(Copy, RectanglesOutsideEitherImageOrOfUnequalSizeAreErrorsAndWriteNothing) 
             for (A_long x = 0; x < 6; ++x) {
                 const bool copied = c.expected == PF_Err_NONE && x >= d.left && x < d.right &&
                                     y >= d.top && y < d.bottom;
-                const PF_Pixel want = copied ? input.at<PF_Pixel>(x - d.left + s.left, y - d.top + s.top)
-                                             : before.at<PF_Pixel>(x, y);
-                ASSERT_EQ(output.at<PF_Pixel>(x, y).red, want.red) << c.what << " at " << x << "," << y;
+                const PF_Pixel want =
+                    copied ? input.at<PF_Pixel>(x - d.left + s.left, y - d.top + s.top)
+                           : before.at<PF_Pixel>(x, y);
+                ASSERT_EQ(output.at<PF_Pixel>(x, y).red, want.red)
+                    << c.what << " at " << x << "," << y;
             }
         }
     }
@@ -157,14 +165,16 @@ TEST(Fill, ARectangleOutsideTheImageIsAnErrorAndWritesNothing) {
 TEST(FillAndCopy, InjectedErrorsAreReturnedAndNothingIsWritten) {
     const Image input = numbered(Depth::k8, 2, 2);
     for (const bool doFill : {true, false}) {
-        pqhost::Effect effect = fake::effect(UtilEffect{std::nullopt, std::nullopt, std::nullopt, doFill});
+        pqhost::Effect effect =
+            fake::effect(UtilEffect{std::nullopt, std::nullopt, std::nullopt, doFill});
         Image output(Depth::k8, 2, 2);
         output.fillSentinel();
         const Image before = output;
         RawCommand raw;
         raw.input = &input;
         raw.output = &output;
-        (doFill ? raw.options.faults.fill_error : raw.options.faults.copy_error) = PF_Err_OUT_OF_MEMORY;
+        (doFill ? raw.options.faults.fill_error : raw.options.faults.copy_error) =
+            PF_Err_OUT_OF_MEMORY;
         const auto result = effect.sendCommand(PF_Cmd_RENDER, raw);
         EXPECT_EQ(result.err, PF_Err_OUT_OF_MEMORY);
         EXPECT_EQ(doFill ? result.fills.size() : result.copies.size(), 1u);

@@ -8,8 +8,9 @@ namespace {
 std::vector<std::string> renders;
 }
 
-extern "C" __attribute__((visibility("default"))) PF_Err MainEntry(
-    PF_Cmd cmd, PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*) {
+extern "C" __attribute__((visibility("default"))) PF_Err MainEntry(PF_Cmd cmd, PF_InData*,
+                                                                   PF_OutData*, PF_ParamDef*[],
+                                                                   PF_LayerDef*, void*) {
     if (cmd == PF_Cmd_SMART_RENDER) renders.emplace_back(100, 'x');
     return PF_Err_NONE;
 }

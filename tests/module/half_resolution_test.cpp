@@ -16,8 +16,7 @@ Pixel patternPixel(A_long x, A_long y) {
         return {32768, static_cast<A_u_short>(1000 * n), static_cast<A_u_short>(30000 - 900 * n),
                 static_cast<A_u_short>(37 * n * n)};
     } else {
-        return {1.0f, 0.04f * static_cast<float>(n), 1.0f - 0.03f * static_cast<float>(n),
-                0.5f};
+        return {1.0f, 0.04f * static_cast<float>(n), 1.0f - 0.03f * static_cast<float>(n), 0.5f};
     }
 }
 
@@ -77,15 +76,11 @@ TEST_P(HalfResolutionTest, TilesTheReducedLayerIntoTheScaledFrame) {
     effect.setParam(PARAM_EXPAND_DOWN, 1);
     effect.setParam(PARAM_EXPAND_UP, 3);
     switch (GetParam().depth) {
-    case pqhost::Depth::k8:
-        renderAtHalfResolution<PF_Pixel>(effect, GetParam().path);
-        break;
-    case pqhost::Depth::k16:
-        renderAtHalfResolution<PF_Pixel16>(effect, GetParam().path);
-        break;
-    case pqhost::Depth::kFloat:
-        renderAtHalfResolution<PF_PixelFloat>(effect, GetParam().path);
-        break;
+        case pqhost::Depth::k8: renderAtHalfResolution<PF_Pixel>(effect, GetParam().path); break;
+        case pqhost::Depth::k16: renderAtHalfResolution<PF_Pixel16>(effect, GetParam().path); break;
+        case pqhost::Depth::kFloat:
+            renderAtHalfResolution<PF_PixelFloat>(effect, GetParam().path);
+            break;
     }
 }
 

@@ -50,13 +50,12 @@ TEST_P(AboutBoxTest, FormatsTheTextAheadOfThePreviousMessageAndCutsAt255) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, AboutBoxTest,
-    ::testing::Values(
-        AboutCase{"Empty", "", kAboutText},
-        AboutCase{"Short", "\rHost note", kAboutText + "\rHost note"},
-        AboutCase{"Full", std::string(255, 'x'),
-                  (kAboutText + std::string(255, 'x')).substr(0, 255)},
-        AboutCase{"Unterminated", std::string(256, 'y'),
-                  (kAboutText + std::string(255, 'y')).substr(0, 255)}),
+    ::testing::Values(AboutCase{"Empty", "", kAboutText},
+                      AboutCase{"Short", "\rHost note", kAboutText + "\rHost note"},
+                      AboutCase{"Full", std::string(255, 'x'),
+                                (kAboutText + std::string(255, 'x')).substr(0, 255)},
+                      AboutCase{"Unterminated", std::string(256, 'y'),
+                                (kAboutText + std::string(255, 'y')).substr(0, 255)}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 }  // namespace

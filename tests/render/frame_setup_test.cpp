@@ -27,6 +27,7 @@ struct FrameSetupCase {
     bool message;
 };
 
+// clang-format off
 const FrameSetupCase kFrameSetupCases[] = {
     {"full resolution", 1920, 1080, 1, {100, 50, 20, 10}, 2070, 1110, {50, 10}, false},
     {"half resolution", 1920, 1080, 2, {101, 51, 21, 11}, 1035, 555, {25, 5}, false},
@@ -41,6 +42,7 @@ const FrameSetupCase kFrameSetupCases[] = {
     {"corrupt negative amounts", 1920, 1080, 1, {0, -5000, -1000, 0}, 0, 80, {-5000, 0},
      false},
 };
+// clang-format on
 
 class FrameSetup : public ::testing::TestWithParam<FrameSetupCase> {};
 
@@ -48,8 +50,7 @@ TEST_P(FrameSetup, AnswersTheEnlargedSize) {
     const FrameSetupCase& c = GetParam();
     auto effect = startRenderEffect();
     setExpansion(*effect, c.amounts);
-    const pqhost::Image input(Depth::k8, c.layerWidth / c.downsample,
-                              c.layerHeight / c.downsample);
+    const pqhost::Image input(Depth::k8, c.layerWidth / c.downsample, c.layerHeight / c.downsample);
     pqhost::RawCommand raw;
     raw.input = &input;
     raw.layer_width = c.layerWidth;

@@ -31,29 +31,35 @@ const PF_Err kHostErr = 1234;
 
 const FailureCase kFailures[] = {
     {"IterateSuiteMissing", RenderPath::kClassic, TILING_REPEAT,
-     [](auto& f) { f.suites[kPFIterate8Suite] = SuiteFault::kMissing; },
-     PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
+     [](auto& f) { f.suites[kPFIterate8Suite] = SuiteFault::kMissing; }, PF_Err_BAD_CALLBACK_PARAM,
+     Drawn::kNothing},
     {"IterateSuiteNull", RenderPath::kSmart, TILING_REPEAT,
      [](auto& f) { f.suites[kPFIterate8Suite] = SuiteFault::kNullSuite; },
      PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
     {"IterateSuiteWithError", RenderPath::kClassic, TILING_ROSETTE,
      [](auto& f) { f.suites[kPFIterate8Suite] = SuiteFault::kErrorWithSuite; },
      PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
-    {"IterateFails", RenderPath::kSmart, TILING_REPEAT,
-     [](auto& f) { f.iterate_error = kHostErr; }, kHostErr, Drawn::kNothing},
+    {"IterateFails", RenderPath::kSmart, TILING_REPEAT, [](auto& f) { f.iterate_error = kHostErr; },
+     kHostErr, Drawn::kNothing},
     {"UnknownPixelFormat", RenderPath::kSmart, TILING_REPEAT,
-     [](auto& f) { f.pixel_format = pqhost::PixelFormatFault{PF_Err_NONE, 0x12345678}; },
+     [](auto& f) {
+         f.pixel_format = pqhost::PixelFormatFault{PF_Err_NONE, 0x12345678};
+     },
      PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
     {"PixelFormatFailsWritingNothing", RenderPath::kClassic, TILING_REPEAT,
-     [](auto& f) { f.pixel_format = pqhost::PixelFormatFault{kHostErr, std::nullopt}; },
+     [](auto& f) {
+         f.pixel_format = pqhost::PixelFormatFault{kHostErr, std::nullopt};
+     },
      PF_Err_BAD_CALLBACK_PARAM, Drawn::kNothing},
     {"PixelFormatFailsAfterWriting", RenderPath::kClassic, TILING_REPEAT,
-     [](auto& f) { f.pixel_format = pqhost::PixelFormatFault{kHostErr, PF_PixelFormat_ARGB32}; },
+     [](auto& f) {
+         f.pixel_format = pqhost::PixelFormatFault{kHostErr, PF_PixelFormat_ARGB32};
+     },
      PF_Err_NONE, Drawn::kFrame},
     {"UntiledFillFails", RenderPath::kClassic, TILING_NONE,
      [](auto& f) { f.fill_error = kHostErr; }, kHostErr, Drawn::kNothing},
-    {"UntiledCopyFails", RenderPath::kSmart, TILING_NONE,
-     [](auto& f) { f.copy_error = kHostErr; }, kHostErr, Drawn::kCleared},
+    {"UntiledCopyFails", RenderPath::kSmart, TILING_NONE, [](auto& f) { f.copy_error = kHostErr; },
+     kHostErr, Drawn::kCleared},
     {"InputCheckoutFails", RenderPath::kSmart, TILING_REPEAT,
      [](auto& f) { f.checkout_layer_pixels.error = kHostErr; }, kHostErr, Drawn::kNothing},
     {"OutputCheckoutFails", RenderPath::kSmart, TILING_REPEAT,
@@ -87,9 +93,9 @@ TEST_P(RenderFailure, ReturnsTheCodeAndDrawsOnlyWhatItShould) {
     EXPECT_EQ(frame.render->suites.outstanding(), 0);
     EXPECT_EQ(frame.render->suites.unmatchedReleases(), 0);
     switch (c.drawn) {
-    case Drawn::kNothing: EXPECT_TRUE(untouched(frame.output)); break;
-    case Drawn::kCleared: EXPECT_TRUE(transparentBlack(frame.output)); break;
-    case Drawn::kFrame: EXPECT_TRUE(imagesEqual(frame.output, clean.output)); break;
+        case Drawn::kNothing: EXPECT_TRUE(untouched(frame.output)); break;
+        case Drawn::kCleared: EXPECT_TRUE(transparentBlack(frame.output)); break;
+        case Drawn::kFrame: EXPECT_TRUE(imagesEqual(frame.output, clean.output)); break;
     }
 }
 

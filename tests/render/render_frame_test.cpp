@@ -77,8 +77,8 @@ TEST_P(WholeFrame, EqualsTheEngineEverywhere) {
     EXPECT_EQ(frame.origin.h, 3);
     EXPECT_EQ(frame.origin.v, 4);
 
-    TileRenderInfo info{look.tileWidth, look.tileHeight, look.mode, 0, 0.0, 0.0, 0.0, 0.0,
-                        -3, -4, nullptr};
+    TileRenderInfo info{look.tileWidth, look.tileHeight, look.mode, 0, 0.0, 0.0, 0.0, 0.0, -3, -4,
+                        nullptr};
     if (look.blended) info = withBlend(info, look.blendWidthX, look.blendWidthY);
     EXPECT_TRUE(imagesEqual(frame.output, renderWithKernel(input, info, 20, 14)));
     EXPECT_EQ(frame.render->suites.outstanding(), 0);
@@ -92,12 +92,10 @@ std::string frameName(const ::testing::TestParamInfo<FrameParam>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDepths, WholeFrame,
-                         ::testing::Combine(::testing::Values(Depth::k8, Depth::k16,
-                                                              Depth::kFloat),
+                         ::testing::Combine(::testing::Values(Depth::k8, Depth::k16, Depth::kFloat),
                                             ::testing::Values(RenderPath::kClassic,
                                                               RenderPath::kSmart),
-                                            ::testing::Values(1u, 4u),
-                                            ::testing::ValuesIn(kLooks)),
+                                            ::testing::Values(1u, 4u), ::testing::ValuesIn(kLooks)),
                          frameName);
 
 // At half resolution the layer arrives halved and the amounts are halved with it: the input
@@ -118,8 +116,7 @@ TEST(HalfResolution, PlacesTheInputAtTheReportedOrigin) {
     EXPECT_EQ(frame.origin.v, 5);
     const pqhost::Image layer = pqhost::downsample(input, 2);
     const TileRenderInfo info = withBlend(
-        TileRenderInfo{10, 5, TILING_REPEAT, 0, 0.0, 0.0, 0.0, 0.0, -25, -5, nullptr}, 2.5,
-        1.25);
+        TileRenderInfo{10, 5, TILING_REPEAT, 0, 0.0, 0.0, 0.0, 0.0, -25, -5, nullptr}, 2.5, 1.25);
     EXPECT_TRUE(imagesEqual(frame.output, renderWithKernel(layer, info, 85, 20)));
 }
 

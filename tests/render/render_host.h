@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "output_geometry.h"
 #include "kernel_runner.h"
+#include "output_geometry.h"
 #include "pixel_compare.h"
 #include "pqhost/pqhost.h"
 #include "tile_render_info.h"

@@ -54,8 +54,8 @@ TEST(SmartRenderWithoutPixels, ReturnsWithoutDrawing) {
     struct Sizes {
         A_long inputWidth, inputHeight, outputWidth, outputHeight;
     };
-    for (const Sizes s : {Sizes{0, 3, 6, 5}, Sizes{4, 0, 6, 5}, Sizes{4, 3, 0, 5},
-                          Sizes{4, 3, 6, 0}}) {
+    for (const Sizes s :
+         {Sizes{0, 3, 6, 5}, Sizes{4, 0, 6, 5}, Sizes{4, 3, 0, 5}, Sizes{4, 3, 6, 0}}) {
         auto effect = startRenderEffect();
         const pqhost::Image input(Depth::k8, s.inputWidth, s.inputHeight);
         pqhost::Image output = sentinelImage(Depth::k8, s.outputWidth, s.outputHeight);

@@ -61,6 +61,7 @@ struct PreRenderCase {
     bool message;
 };
 
+// clang-format off
 const PreRenderCase kPreRenderCases[] = {
     {"request inside", 1920, 1080, 1, {100, 50, 20, 10}, {0, 0, 960, 540},
      {-50, -10, 2020, 1100}, {0, 0, 960, 540}, false},
@@ -82,6 +83,7 @@ const PreRenderCase kPreRenderCases[] = {
     {"corrupt huge amounts", 1920, 1080, 1, {kMax, kMax, 0, 0}, {-kMax, 0, kMax, 10},
      {-kMax, 0, -kMax + 30000, 1080}, {-kMax, 0, -kMax + 30000, 10}, true},
 };
+// clang-format on
 
 class SmartPreRender : public ::testing::TestWithParam<PreRenderCase> {};
 
@@ -104,8 +106,7 @@ TEST_P(SmartPreRender, ReportsTheEnlargedExtent) {
     EXPECT_EQ(result.layer_checkouts.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SmartPreRender, ::testing::ValuesIn(kPreRenderCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, SmartPreRender, ::testing::ValuesIn(kPreRenderCases), CaseName());
 
 // First only the extent is asked for, with a one-pixel frame request; then the whole extent
 // M under the id that the smart render checks out. Channels and reserved words pass as sent.
@@ -141,8 +142,8 @@ TEST(SmartPreRenderCheckouts, FailuresStopTheHandler) {
         std::size_t checkouts;
         const char* message;
     };
-    for (const FailureCase f : {FailureCase{kExtentCheckoutId, 1, ""},
-                                FailureCase{kInputCheckoutId, 2, kSizeMessage}}) {
+    for (const FailureCase f :
+         {FailureCase{kExtentCheckoutId, 1, ""}, FailureCase{kInputCheckoutId, 2, kSizeMessage}}) {
         auto effect = startRenderEffect();
         setExpansion(*effect, {20000, 20000, 0, 0});
         const pqhost::Image layer(Depth::k8, 64, 48);

@@ -63,8 +63,7 @@ TEST_P(TileSettings, FollowModeAndBlend) {
     EXPECT_EQ(info.input, &input);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TileSettings, ::testing::ValuesIn(kSettingsCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, TileSettings, ::testing::ValuesIn(kSettingsCases), CaseName());
 
 TEST(TileSettingsOffsets, ShiftOutputOntoTheInput) {
     PF_EffectWorld input{};

@@ -21,6 +21,7 @@ struct CopyCase {
 };
 
 // Input 100 x 50 throughout.
+// clang-format off
 const CopyCase kCopyCases[] = {
     {"classic inside", false, 10, 5, {}, 120, 60, CopyRects{{0, 0, 100, 50}, {10, 5, 110, 55}}},
     {"classic past the capped edge", false, 10, 5, {}, 100, 60,
@@ -38,6 +39,7 @@ const CopyCase kCopyCases[] = {
      CopyRects{{0, 0, 50, 25}, {10, 5, 60, 30}}},
     {"smart empty hint far away", true, 500, 5, {0, 0, 0, 0}, 60, 30, std::nullopt},
 };
+// clang-format on
 
 class UntiledCopy : public ::testing::TestWithParam<CopyCase> {};
 

@@ -74,9 +74,9 @@ template <typename Pixel>
         }
     }
     if (mismatches == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << mismatches << " of "
-                                         << std::int64_t{actual.width} * actual.height
-                                         << " pixels differ" << shown.str();
+    return ::testing::AssertionFailure()
+           << mismatches << " of " << std::int64_t{actual.width} * actual.height << " pixels differ"
+           << shown.str();
 }
 
 template ::testing::AssertionResult imagesEqual<PF_Pixel>(const PF_EffectWorld&,

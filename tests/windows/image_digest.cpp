@@ -9,7 +9,8 @@ std::uint64_t imageDigest(const pqhost::Image& image) {
     }
     const PF_EffectWorld* world = image.world();
     const auto* data = reinterpret_cast<const unsigned char*>(world->data);
-    const std::size_t rowSize = static_cast<std::size_t>(world->width) * pqhost::pixelSize(image.depth());
+    const std::size_t rowSize =
+        static_cast<std::size_t>(world->width) * pqhost::pixelSize(image.depth());
     for (A_long y = 0; y < world->height; ++y) {
         const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * world->rowbytes;
         for (std::size_t i = 0; i < rowSize; ++i) {

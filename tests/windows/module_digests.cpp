@@ -27,10 +27,8 @@ struct InputSize {
 // Odd sizes, a single pixel, a single column and a single row.
 constexpr InputSize kInputSizes[] = {{1, 1}, {1, 7}, {9, 1}, {13, 9}, {45, 31}};
 
-constexpr pqhost::Depth kDepths[] = {pqhost::Depth::k8, pqhost::Depth::k16,
-                                     pqhost::Depth::kFloat};
-constexpr pqhost::RenderPath kPaths[] = {pqhost::RenderPath::kClassic,
-                                         pqhost::RenderPath::kSmart};
+constexpr pqhost::Depth kDepths[] = {pqhost::Depth::k8, pqhost::Depth::k16, pqhost::Depth::kFloat};
+constexpr pqhost::RenderPath kPaths[] = {pqhost::RenderPath::kClassic, pqhost::RenderPath::kSmart};
 constexpr A_long kDownsamples[] = {1, 2};  // full and half resolution
 
 // Every value of the popup, its separator included.
@@ -67,13 +65,13 @@ const char* pathName(pqhost::RenderPath path) {
 // compared too. The About text's line breaks ("\r") are shown escaped.
 void printSetup(pqhost::Effect& effect) {
     for (const pqhost::Registration& call : effect.registrations()) {
-        std::printf("registration name=\"%s\" match=\"%s\" category=\"%s\" entry=\"%s\" "
-                    "kind=%08x api=%d.%d reserved=%d url=\"%s\"\n",
-                    call.name.c_str(), call.match_name.c_str(), call.category.c_str(),
-                    call.entry_point.c_str(), static_cast<unsigned>(call.kind),
-                    static_cast<int>(call.api_version_major),
-                    static_cast<int>(call.api_version_minor), static_cast<int>(call.reserved_info),
-                    call.support_url.c_str());
+        std::printf(
+            "registration name=\"%s\" match=\"%s\" category=\"%s\" entry=\"%s\" "
+            "kind=%08x api=%d.%d reserved=%d url=\"%s\"\n",
+            call.name.c_str(), call.match_name.c_str(), call.category.c_str(),
+            call.entry_point.c_str(), static_cast<unsigned>(call.kind),
+            static_cast<int>(call.api_version_major), static_cast<int>(call.api_version_minor),
+            static_cast<int>(call.reserved_info), call.support_url.c_str());
     }
     if (const auto global = effect.globalInfo()) {
         std::printf("global version=%08x out_flags=%08x out_flags2=%08x params=%d\n",
@@ -93,14 +91,15 @@ void printSetup(pqhost::Effect& effect) {
 void printFrame(A_long tiling, const Blend& blend, pqhost::Depth depth, pqhost::RenderPath path,
                 A_long downsample, const InputSize& size, const pqhost::FrameResult& frame) {
     const std::uint64_t digest = imageDigest(frame.output);
-    std::printf("tiling=%d blend=%s depth=%s path=%s res=1/%d input=%dx%d -> err=%d "
-                "output=%dx%d origin=%d,%d fnv1a64=%08x%08x\n",
-                static_cast<int>(tiling), blend.label, pqhost::depthName(depth), pathName(path),
-                static_cast<int>(downsample), static_cast<int>(size.width),
-                static_cast<int>(size.height), static_cast<int>(frame.err),
-                static_cast<int>(frame.output.width()), static_cast<int>(frame.output.height()),
-                static_cast<int>(frame.origin.h), static_cast<int>(frame.origin.v),
-                static_cast<unsigned>(digest >> 32), static_cast<unsigned>(digest & 0xFFFFFFFFu));
+    std::printf(
+        "tiling=%d blend=%s depth=%s path=%s res=1/%d input=%dx%d -> err=%d "
+        "output=%dx%d origin=%d,%d fnv1a64=%08x%08x\n",
+        static_cast<int>(tiling), blend.label, pqhost::depthName(depth), pathName(path),
+        static_cast<int>(downsample), static_cast<int>(size.width), static_cast<int>(size.height),
+        static_cast<int>(frame.err), static_cast<int>(frame.output.width()),
+        static_cast<int>(frame.output.height()), static_cast<int>(frame.origin.h),
+        static_cast<int>(frame.origin.v), static_cast<unsigned>(digest >> 32),
+        static_cast<unsigned>(digest & 0xFFFFFFFFu));
 }
 
 int renderGrid(const char* modulePath) {

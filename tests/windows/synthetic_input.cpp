@@ -31,20 +31,21 @@ void fillHashed(pqhost::Image& image, Channel channelValue) {
 pqhost::Image syntheticInput(pqhost::Depth depth, A_long width, A_long height) {
     pqhost::Image image(depth, width, height);
     switch (depth) {
-    case pqhost::Depth::k8:
-        fillHashed<PF_Pixel>(image, [](std::uint32_t h) { return static_cast<A_u_char>(h >> 24); });
-        break;
-    case pqhost::Depth::k16:
-        fillHashed<PF_Pixel16>(image, [](std::uint32_t h) {
-            return static_cast<A_u_short>(h % (PF_MAX_CHAN16 + 1));
-        });
-        break;
-    case pqhost::Depth::kFloat:
-        // Steps of 1/1000: exactly the same float on every platform.
-        fillHashed<PF_PixelFloat>(image, [](std::uint32_t h) {
-            return static_cast<float>(h % 1501u) / 1000.0f - 0.25f;
-        });
-        break;
+        case pqhost::Depth::k8:
+            fillHashed<PF_Pixel>(image,
+                                 [](std::uint32_t h) { return static_cast<A_u_char>(h >> 24); });
+            break;
+        case pqhost::Depth::k16:
+            fillHashed<PF_Pixel16>(image, [](std::uint32_t h) {
+                return static_cast<A_u_short>(h % (PF_MAX_CHAN16 + 1));
+            });
+            break;
+        case pqhost::Depth::kFloat:
+            // Steps of 1/1000: exactly the same float on every platform.
+            fillHashed<PF_PixelFloat>(image, [](std::uint32_t h) {
+                return static_cast<float>(h % 1501u) / 1000.0f - 0.25f;
+            });
+            break;
     }
     return image;
 }

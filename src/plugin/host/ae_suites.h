@@ -40,8 +40,8 @@ using PF_IteratePixel8Func = PF_Err (*)(void* refcon, A_long x, A_long y, PF_Pix
                                         PF_Pixel* out);
 using PF_IteratePixel16Func = PF_Err (*)(void* refcon, A_long x, A_long y, PF_Pixel16* in,
                                          PF_Pixel16* out);
-using PF_IteratePixelFloatFunc = PF_Err (*)(void* refcon, A_long x, A_long y,
-                                            PF_PixelFloat* in, PF_PixelFloat* out);
+using PF_IteratePixelFloatFunc = PF_Err (*)(void* refcon, A_long x, A_long y, PF_PixelFloat* in,
+                                            PF_PixelFloat* out);
 
 inline constexpr char kPFIterate8Suite[] = "PF Iterate8 Suite";
 inline constexpr char kPFIterate16Suite[] = "PF iterate16 Suite";
