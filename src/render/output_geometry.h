@@ -3,6 +3,8 @@
 // and hold each side to kMaxLayerSize; over it, they write the size message for the host.
 #pragma once
 
+#include <cstddef>
+
 #include "render_context.h"
 
 // The largest output width or height, in pixels of the current resolution.
@@ -15,13 +17,18 @@ constexpr A_long kExtentCheckoutId = 9999;
 constexpr A_long kInputCheckoutId = 0;
 
 // In the order of the parameters, "Expand Right", "Left", "Down" and "Up", the one order of
-// the amounts anywhere.
+// the amounts anywhere: tables of cases write them {right, left, down, up}, and the order is
+// pinned so that no reordering can silently swap their sides.
 struct ExpansionAmounts {
     A_long right;
     A_long left;
     A_long down;
     A_long up;
 };
+static_assert(offsetof(ExpansionAmounts, right) < offsetof(ExpansionAmounts, left) &&
+                  offsetof(ExpansionAmounts, left) < offsetof(ExpansionAmounts, down) &&
+                  offsetof(ExpansionAmounts, down) < offsetof(ExpansionAmounts, up),
+              "the parameters' order: right, left, down, up");
 
 // Reads the raw amounts (whole pixels at full resolution) in the order left, right, up, down.
 ExpansionAmounts readExpansionAmounts(const PF_InData& in_data);
