@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "checked_write_proxy.h"
+#include "claimed_size.h"
 #include "cli_error.h"
 #include "input_file_check.h"
 #include "replacement_file.h"
@@ -150,7 +151,8 @@ SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
     return SampleDepth::kFloat;
 }
 
-InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth) {
+InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
+                        const AdmitFile& admit) {
     requireRegularInput(path);
 
     limitExrThreads();
@@ -158,6 +160,15 @@ InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
     config.attribute(kUnassociatedAlpha, 1);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string(), &config);
     if (!in) throw readFailure(path, firstLine(OIIO::geterror()));
+    std::vector<OIIO::ImageSpec> headers;
+    for (int subimage = 0; in->seek_subimage(subimage, 0); ++subimage) {
+        headers.push_back(in->spec());
+        checkReadable(path, headers.back());
+    }
+    (void)in->geterror();
+    checkClaimedSize(path, in->format_name(), headers);
+    if (admit) admit(headers);
+
     InputFile file;
     file.format = in->format_name();
     for (int subimage = 0; in->seek_subimage(subimage, 0); ++subimage) {

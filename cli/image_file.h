@@ -6,6 +6,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,10 +39,15 @@ struct InputFile {
     bool hasMipLevels = false;  // only each subimage's full-resolution level was read
 };
 
+// Hears every subimage's header once all are checked, before any pixel is held: where a
+// caller waits for the memory that the file will take, or refuses it.
+using AdmitFile = std::function<void(std::span<const OIIO::ImageSpec> subimages)>;
+
 // Reads every subimage of a file at `depth` (default: each one's defaultRenderDepth).
-// Throws Failure for a missing, unreadable, truncated or non-image file, for a movie, and for
-// deep and volume images.
-InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth);
+// Throws Failure for a missing, unreadable, truncated or non-image file, for a movie, for
+// deep and volume images, and for a file too small for the pixels its header claims.
+InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
+                        const AdmitFile& admit = {});
 
 // The description of a file's first subimage, without its pixels; nothing when the file
 // cannot be opened as an image.

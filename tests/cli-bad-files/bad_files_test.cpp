@@ -177,6 +177,113 @@ TEST_F(CliBadFiles, InputsOverTheSizeLimitAreRejected) {
     }
 }
 
+// Files of a few hundred bytes whose headers claim 30000 x 30000 pixels: each must be refused
+// from its header, before the pixels it claims are allocated (3.6 GB for the PNG, 7.2 GB for
+// the OpenEXR).
+std::uint32_t crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+}
+
+template <typename Value>
+void putLittleEndian(std::string& bytes, std::size_t at, Value value) {
+    for (std::size_t i = 0; i < sizeof(Value); ++i)
+        bytes[at + i] = static_cast<char>(static_cast<std::uint64_t>(value) >> (8 * i));
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + type + data +
+           bigEndian(crc32(type + data));
+}
+
+// 8-bit RGBA, and an image stream of nothing at all.
+std::string claimingPng() {
+    const std::string header = bigEndian(30000) + bigEndian(30000) + std::string("\x08\x06\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+           pngChunk("IEND", "");
+}
+
+// A 4x4 uncompressed TIFF whose width and height tags say 30000.
+std::string claimingTiff(const fs::path& scratch) {
+    const fs::path small = scratch / "small.tif";
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(small.string());
+    OIIO::ImageSpec spec(4, 4, 4, OIIO::TypeDesc::UINT8);
+    spec.attribute("compression", "none");
+    const std::vector<std::uint8_t> pixels(64, 128);
+    if (!out->open(small.string(), spec) || !out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) ||
+        !out->close())
+        return {};
+    std::string bytes = readBytes(small);
+    for (const int tag : {0x100, 0x101}) {  // ImageWidth, ImageLength: SHORT, 1, 4
+        const std::string entry{static_cast<char>(tag & 0xFF), static_cast<char>(tag >> 8), 3, 0,
+                                1, 0, 0, 0, 4, 0};
+        const std::size_t at = bytes.find(entry);
+        if (at == std::string::npos) return {};
+        putLittleEndian(bytes, at + 8, std::uint16_t{30000});
+    }
+    return bytes;
+}
+
+// An uncompressed OpenEXR header for 30000 x 30000 half RGBA, with its table of 30000 line
+// offsets, all to one line of 4 pixels: 240 KB.
+std::string claimingExr(const fs::path& scratch) {
+    const fs::path small = scratch / "small.exr";
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(small.string());
+    OIIO::ImageSpec spec(4, 4, 4, OIIO::TypeDesc::HALF);
+    spec.attribute("compression", "none");
+    const std::vector<float> pixels(64, 0.5f);
+    if (!out->open(small.string(), spec) || !out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) ||
+        !out->close())
+        return {};
+    const std::string file = readBytes(small);
+    const std::size_t lineBytes = 4 * 4 * 2;
+    std::string header = file.substr(0, file.size() - 4 * (8 + 8 + lineBytes));
+    for (const std::string& name : {std::string("dataWindow\0box2i\0", 17),
+                                   std::string("displayWindow\0box2i\0", 20)}) {
+        const std::size_t at = header.find(name);
+        if (at == std::string::npos) return {};
+        putLittleEndian(header, at + name.size() + 4 + 8, std::int32_t{29999});
+        putLittleEndian(header, at + name.size() + 4 + 12, std::int32_t{29999});
+    }
+    std::string offsets(30000 * 8, '\0');
+    for (std::size_t line = 0; line < 30000; ++line)
+        putLittleEndian(offsets, line * 8, std::uint64_t{header.size() + offsets.size()});
+    std::string chunk(8 + lineBytes, '\0');
+    putLittleEndian(chunk, 4, static_cast<std::int32_t>(lineBytes));
+    return header + offsets + chunk;
+}
+
+TEST_F(CliBadFiles, FilesFarTooSmallForTheSizeTheyClaimAreRefusedFromTheHeader) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"claims.png", claimingPng()},
+                 {"claims.tif", claimingTiff(root_)},
+                 {"claims.exr", claimingExr(root_)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const fs::path input = inputs() / c.name;
+        writeBytes(input, c.bytes);
+        expectRejected(input, "output.exr");
+        const ToolResult run = render(input, outputs() / "output.exr", "", root_);
+        EXPECT_NE(run.err.find("the file claims 30000x30000 pixels, which need at least"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 // A small tmpfs over the output directory, in a mount namespace of this process alone, so
 // that nothing outside the test sees it. Needs root.
 bool mountSmallDisk(const fs::path& dir, const char* size, std::string& why) {
