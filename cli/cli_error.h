@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "pqhost/image.h"
+
 namespace cli {
 
 // The command line asks for something impossible or malformed: exit status 2.
@@ -18,8 +20,10 @@ struct Failure : std::runtime_error {
     explicit Failure(const std::string& message) : std::runtime_error(message) {}
 };
 
-// An exception's message for the user: the standard library's own names none of them.
+// An exception's message for the user: the standard library's own names none of them. The
+// host's failed image allocations name their size.
 inline std::string describe(const std::exception& e) {
+    if (dynamic_cast<const pqhost::ImageAllocationFailure*>(&e) != nullptr) return e.what();
     if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "out of memory";
     return e.what();
 }

@@ -15,7 +15,9 @@
 #include "frame_plan.h"
 #include "help_text.h"
 #include "image_file.h"
+#include "frame_memory.h"
 #include "job_count.h"
+#include "memory_budget.h"
 #include "output_spec.h"
 #include "progress_bar.h"
 #include "render_options.h"
@@ -103,9 +105,10 @@ public:
         removeTemporaryFilesOnInterrupt();
         EffectRunner runner(options_.module ? *options_.module : moduleBesideExecutable());
         runner.apply(options_.effect);
+        MemoryBudget budget(options_.memoryLimit.value_or(defaultMemoryBudget()));
         const auto start = std::chrono::steady_clock::now();
         const FrameOutcome outcome =
-            options_.frames ? renderSequence(runner) : renderSingle(runner);
+            options_.frames ? renderSequence(runner, budget) : renderSingle(runner, budget);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
         std::set<std::string> shown;
@@ -146,31 +149,28 @@ private:
         return FrameRequest{options_.downsample, options_.classic, threads, bands};
     }
 
-    // What one frame holds at its peak: its input's host images, and each rendered one with a
-    // strip of samples; estimated from the first input's header.
+    FrameMemoryRequest memoryRequest(A_long bands) const {
+        return {options_.depth, options_.effect, options_.downsample, bands};
+    }
+
+    // What one frame holds at its peak, estimated from the first input's header.
     std::uint64_t frameBytes() const {
         const std::optional<OIIO::ImageSpec> spec = readImageSpec(files_.front().input);
         if (!spec) return 0;
-        const EffectSettings& e = options_.effect;
-        const auto n = static_cast<std::uint64_t>(options_.downsample);
-        const auto side = [n](std::uint64_t size, A_long a, A_long b) {
-            return (size + static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b)) / n + 1;
-        };
-        const std::uint64_t in = static_cast<std::uint64_t>(spec->width) *
-                                 static_cast<std::uint64_t>(spec->height);
-        const std::uint64_t out = side(static_cast<std::uint64_t>(spec->width), e.left, e.right) *
-                                  side(static_cast<std::uint64_t>(spec->height), e.up, e.down);
-        const pqhost::Depth depth =
-            options_.depth.value_or(defaultRenderDepth(sampleDepthOf(*spec)));
-        const auto images = static_cast<std::uint64_t>(
-            planChannels(spec->nchannels, spec->channelnames, spec->alpha_channel).images());
-        return images * pqhost::pixelSize(depth) * (in + out);
+        return frameMemory({&*spec, 1}, "", memoryRequest(0));
     }
 
-    FrameOutcome renderFile(const EffectRunner& runner, const FrameFiles& files,
-                            const FrameRequest& request,
+    FrameOutcome renderFile(const EffectRunner& runner, MemoryBudget& budget,
+                            const FrameFiles& files, const FrameRequest& request,
                             const std::function<void(A_long, A_long)>& rowsDone) const {
-        InputFile in = readImageFile(files.input, options_.depth);
+        // Held until the frame is written: admitted before its pixels are read.
+        MemoryBudget::Reservation memory;
+        const auto admit = [&](std::string_view format,
+                               std::span<const OIIO::ImageSpec> headers) {
+            memory = budget.reserve(frameMemory(headers, format, memoryRequest(request.bands)),
+                                    quotedPath(files.input));
+        };
+        InputFile in = readImageFile(files.input, options_.depth, admit);
         checkSubimages(files.input, in, format_);
         FrameOutcome outcome;
         if (in.hasMipLevels)
@@ -222,7 +222,7 @@ private:
         return outcome;
     }
 
-    FrameOutcome renderSingle(const EffectRunner& runner) const {
+    FrameOutcome renderSingle(const EffectRunner& runner, MemoryBudget& budget) const {
         std::unique_ptr<ProgressBar> bar;
         A_long shown = 0;
         const auto rowsDone = [&](A_long done, A_long total) {
@@ -231,15 +231,16 @@ private:
             shown = done;
         };
         if (!showProgress_)
-            return renderFile(runner, files_.front(), frameRequest(0, options_.threads), {});
-        return renderFile(runner, files_.front(), frameRequest(kProgressBands, options_.threads),
-                          rowsDone);
+            return renderFile(runner, budget, files_.front(), frameRequest(0, options_.threads),
+                              {});
+        return renderFile(runner, budget, files_.front(),
+                          frameRequest(kProgressBands, options_.threads), rowsDone);
     }
 
-    FrameOutcome renderSequence(const EffectRunner& runner) const {
+    FrameOutcome renderSequence(const EffectRunner& runner, MemoryBudget& budget) const {
         const JobPlan plan = planJobs(options_.jobs, options_.threads, files_.size(),
                                       options_.jobs == 0 ? frameBytes() : 0, coreCount(),
-                                      physicalMemory());
+                                      budget.capacity());
         ProgressBar bar(stderr, showProgress_, static_cast<long>(files_.size()), "frames");
         std::atomic<std::size_t> next{0};
         std::atomic<bool> failed{false};
@@ -254,7 +255,7 @@ private:
             for (std::size_t i = next++; i < files_.size() && !failed; i = next++) {
                 try {
                     FrameOutcome outcome =
-                        renderFile(runner, files_[i], frameRequest(0, plan.threads), {});
+                        renderFile(runner, budget, files_[i], frameRequest(0, plan.threads), {});
                     const std::lock_guard lock(mutex);
                     for (std::string& m : outcome.messages)
                         if (seen.insert(m).second) messages.push_back(std::move(m));
@@ -263,8 +264,10 @@ private:
                     if (i == 0) first = std::move(outcome);
                 } catch (const std::exception& e) {
                     const std::lock_guard lock(mutex);
-                    if (!failed.exchange(true))
+                    if (!failed.exchange(true)) {
                         failure = "frame " + std::to_string(files_[i].frame) + ": " + describe(e);
+                        budget.cancel();  // frames waiting for memory stop waiting
+                    }
                 }
                 bar.advance();
             }

@@ -53,8 +53,13 @@ Sequences:
   --frames LIST      the frames to render: A-B, A-B:STEP (every STEP-th), A, or a comma
                      list of them ("1-99:2,100")
   --skip-existing    leave outputs that exist alone (resume an interrupted sequence)
-  --jobs N           frames rendered at once; default: one per core, as many as fit in half
-                     the memory, each on cores / N threads unless --threads says
+  --jobs N           frames rendered at once; default: one per core, as many as fit in the
+                     memory limit, each on cores / N threads unless --threads says
+Memory:
+  --memory-limit S   what the run's frames may hold at once, as 512M, 8G, 1.5T (powers of
+                     1024); default: nine tenths of the memory available at the start. A frame
+                     waits until it fits beside those in flight; one that cannot fit alone,
+                     or an input too small for the size its header claims, is refused
 Other:
   --module PATH      the effect module; default: Parquell.so beside this program
   --quiet            no progress bar and no summary

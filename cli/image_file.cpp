@@ -167,7 +167,7 @@ InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
     }
     (void)in->geterror();
     checkClaimedSize(path, in->format_name(), headers);
-    if (admit) admit(headers);
+    if (admit) admit(in->format_name(), headers);
 
     InputFile file;
     file.format = in->format_name();

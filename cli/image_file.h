@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "channel_mapping.h"
@@ -41,7 +42,8 @@ struct InputFile {
 
 // Hears every subimage's header once all are checked, before any pixel is held: where a
 // caller waits for the memory that the file will take, or refuses it.
-using AdmitFile = std::function<void(std::span<const OIIO::ImageSpec> subimages)>;
+using AdmitFile =
+    std::function<void(std::string_view format, std::span<const OIIO::ImageSpec> subimages)>;
 
 // Reads every subimage of a file at `depth` (default: each one's defaultRenderDepth).
 // Throws Failure for a missing, unreadable, truncated or non-image file, for a movie, for

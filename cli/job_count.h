@@ -14,13 +14,13 @@ struct JobPlan {
 
 // Each frame spends most of its time reading and writing its files, on one thread, and the
 // effect's share on its iterate threads: so one frame per core, each on cores / jobs threads,
-// as many as fit in half the machine's memory at `frameBytes` a frame. `jobs` and `threads`
-// are the command line's (0: not given); `frames` the frames to render.
+// as many as fit in the run's memory budget at `frameBytes` a frame (the budget still admits
+// each frame by its own size). `jobs` and `threads` are the command line's (0: not given);
+// `frames` the frames to render.
 JobPlan planJobs(unsigned jobs, unsigned threads, std::size_t frames, std::uint64_t frameBytes,
-                 unsigned cores, std::uint64_t memoryBytes);
+                 unsigned cores, std::uint64_t budgetBytes);
 
-// The machine's cores and physical memory.
+// The machine's cores.
 unsigned coreCount();
-std::uint64_t physicalMemory();
 
 }  // namespace cli

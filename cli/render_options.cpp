@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "cli_error.h"
+#include "memory_budget.h"
 #include "tiling_modes.h"
 
 namespace cli {
@@ -74,6 +75,8 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
                 parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
         } else if (option == "--frames") {
             options.frames = parseFrameList(arguments.takeValue());
+        } else if (option == "--memory-limit") {
+            options.memoryLimit = parseMemorySize(option, arguments.takeValue());
         } else if (option == "--skip-existing") {
             arguments.refuseValue();
             options.skipExisting = true;

@@ -1,6 +1,7 @@
 // The options of `parquell render`, read and checked before anything is rendered.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -27,6 +28,7 @@ struct RenderOptions {
     unsigned jobs = 0;           // frames of a sequence in flight; 0: the default
     std::optional<FrameList> frames;
     bool skipExisting = false;   // outputs that exist are left alone, their frames not rendered
+    std::optional<std::uint64_t> memoryLimit;  // bytes the run's frames may hold; unset: default
     std::optional<std::filesystem::path> module;
     bool quiet = false;
 };

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "pqhost/depth.h"
@@ -29,6 +31,17 @@ Pixel sentinelPixel() {
 // The byte that fillSentinel writes into the row padding.
 constexpr std::byte kPaddingSentinel{0xA5};
 
+// The pixels of an image could not be allocated. what() names the image and the bytes it
+// needed, which std::bad_alloc does not.
+class ImageAllocationFailure : public std::bad_alloc {
+public:
+    ImageAllocationFailure(A_long width, A_long height, Depth depth, std::size_t bytes);
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
 // Owns its pixels. Rows are `rowbytes` apart, padded beyond width x pixel size so that an
 // effect which assumes tightly packed rows shows its fault. Zero-sized images (width or
 // height 0) are valid: they own no pixels and their world's `data` is null.
@@ -42,7 +55,8 @@ public:
 
     Image();  // 0 x 0, 8 bits
     // Throws std::invalid_argument for a negative size or a padding that is negative or not
-    // a multiple of 4, std::length_error when a row or the image is too large to address.
+    // a multiple of 4, std::length_error when a row or the image is too large to address, and
+    // ImageAllocationFailure when there is no memory for it.
     Image(Depth depth, A_long width, A_long height, A_long rowPadding = kDefaultRowPadding);
 
     Image(const Image& other);

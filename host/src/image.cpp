@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -21,6 +22,14 @@ std::size_t checkedRowbytes(Depth depth, A_long width, A_long rowPadding) {
 }
 
 }  // namespace
+
+ImageAllocationFailure::ImageAllocationFailure(A_long width, A_long height, Depth depth,
+                                               std::size_t bytes) {
+    char text[128];
+    std::snprintf(text, sizeof text, "a %dx%d image of %d-bit channels needs %.1f GiB", width,
+                  height, bitsPerChannel(depth), static_cast<double>(bytes) / (1 << 30));
+    message_ = std::string("out of memory: ") + text;
+}
 
 Image::Image() : Image(Depth::k8, 0, 0) {}
 
@@ -43,7 +52,11 @@ Image::Image(Depth depth, A_long width, A_long height, A_long rowPadding)
         if (rowbytes > std::numeric_limits<std::size_t>::max() / rows) {
             throw std::length_error("image too large");
         }
-        storage_.assign(rowbytes * rows, std::byte{0});
+        try {
+            storage_.assign(rowbytes * rows, std::byte{0});
+        } catch (const std::bad_alloc&) {
+            throw ImageAllocationFailure(width, height, depth, rowbytes * rows);
+        }
     }
     rebind();
 }

@@ -16,7 +16,7 @@ TEST(JobCount, OneFramePerCoreOnItsShareOfTheCoresAsMemoryAllows) {
     const Case cases[] = {
         {0, 0, 100, kGiB / 100, 15, 1},  // a frame per core, each on one thread
         {0, 0, 3, kGiB / 100, 3, 5},     // fewer frames than cores share the cores
-        {0, 0, 100, 2 * kGiB, 4, 3},     // 16 GiB, half of it for frames of 2 GiB
+        {0, 0, 100, 2 * kGiB, 8, 1},     // a budget of 16 GiB for frames of 2 GiB
         {0, 0, 100, 64 * kGiB, 1, 15},   // one frame at least, however large
         {0, 5, 100, 0, 3, 5},            // --threads 5: three frames at once
         {6, 0, 100, 64 * kGiB, 6, 2},    // --jobs as given

@@ -2,6 +2,7 @@
 // names at the file system's limit, outputs it replaces, temporary files of killed runs and
 // signals that arrive while a frame is written.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "frame_memory.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"
@@ -183,6 +185,95 @@ TEST(ToolSignals, AHangupIgnoredAtTheStartDoesNotStopTheRender) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readRaw<std::uint8_t>(dir / "out.png").spec.width, 4064);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.png", "out.png"}));
+}
+
+TEST(ToolMemory, AFrameThatCannotFitAloneIsRefusedWithTheSizeItNeeds) {
+    const TempDirectory dir;
+    writeNoise(dir / "in.png", 64);
+    const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--expand", "1000",
+                                 "--memory-limit", "1M"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(lastLine(run.err).find("parquell render: '" + (dir / "in.png").string() + "' needs "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(" of memory to render, more than the 1.0 MiB this run may use"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.png"});
+    EXPECT_EQ(runTool({"render", dir / "in.png", dir / "out.png", "--memory-limit", "lots"}).status,
+              2);
+}
+
+TEST(ToolMemory, RunningOutOfMemoryNamesTheSizeThatFailed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' operator new ends the process itself when memory runs out";
+#endif
+    const TempDirectory dir;
+    writeNoise(dir / "in.png", 64);
+    ToolRunOptions tightMemory;
+    tightMemory.addressSpaceLimit = std::uint64_t{3} << 30;
+    tightMemory.environment = {"MALLOC_ARENA_MAX=2"};  // arenas reserve address space early
+    const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--expand", "8000",
+                                 "--depth", "32", "--memory-limit", "100G", "--quiet"},
+                                tightMemory);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(lastLine(run.err).find(
+                  "out of memory: a 16064x16064 image of 32-bit channels needs 3.8 GiB"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.png"});
+}
+
+// Watches a directory for the tool's temporary files: how many existed at once, at most.
+class TemporaryFileWatch {
+public:
+    explicit TemporaryFileWatch(const std::filesystem::path& directory)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, directory.c_str(), IN_CREATE | IN_MOVED_FROM | IN_DELETE);
+    }
+    ~TemporaryFileWatch() { ::close(fd_); }
+    TemporaryFileWatch(const TemporaryFileWatch&) = delete;
+    TemporaryFileWatch& operator=(const TemporaryFileWatch&) = delete;
+
+    int mostAtOnce() {
+        alignas(inotify_event) char buffer[64 * 1024];
+        int now = 0;
+        int most = 0;
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && isTemporaryName(event->name)) {
+                    now += (event->mask & IN_CREATE) != 0 ? 1 : -1;
+                    most = std::max(most, now);
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return most;
+    }
+
+private:
+    int fd_;
+};
+
+TEST(ToolMemory, ABudgetForOneFrameAdmitsOneFrameOfASequenceAtATime) {
+    const TempDirectory dir;
+    std::filesystem::create_directory(dir / "out");
+    for (int frame = 1; frame <= 6; ++frame)
+        writeNoise(dir / ("in." + std::to_string(frame) + ".png"), 256);
+    cli::FrameMemoryRequest request;
+    request.effect.left = request.effect.right = request.effect.up = request.effect.down = 300;
+    const OIIO::ImageSpec spec = readRaw<std::uint8_t>(dir / "in.1.png").spec;
+    const std::uint64_t frame = cli::frameMemory({&spec, 1}, "png", request);
+
+    TemporaryFileWatch watch(dir / "out");
+    const ToolRun run = runTool({"render", (dir / "in.#.png").string(),
+                                 (dir / "out" / "f.#.png").string(), "--frames", "1-6", "--jobs",
+                                 "4", "--expand", "300", "--memory-limit",
+                                 std::to_string(frame * 3 / 2), "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(entriesOf(dir / "out").size(), 6u);
+    EXPECT_EQ(watch.mostAtOnce(), 1);
 }
 
 }  // namespace

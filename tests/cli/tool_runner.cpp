@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -67,6 +69,11 @@ ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& opti
         if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0)
             ::_exit(127);
         for (const int signal : options.ignoredSignals) std::signal(signal, SIG_IGN);
+        for (const std::string& variable : options.environment)
+            ::putenv(const_cast<char*>(variable.c_str()));
+        const rlimit addressSpace{options.addressSpaceLimit, options.addressSpaceLimit};
+        if (options.addressSpaceLimit != 0 && ::setrlimit(RLIMIT_AS, &addressSpace) != 0)
+            ::_exit(127);
         ::execv(tool.c_str(), argv.data());
         ::_exit(127);
     }

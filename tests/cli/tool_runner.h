@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +20,8 @@ struct ToolRunOptions {
     std::filesystem::path workingDirectory;  // empty: the test's own
     bool stderrIsTerminal = false;           // standard error on a pseudo-terminal
     std::vector<int> ignoredSignals;         // ignored when the tool starts, as under nohup
+    std::vector<std::string> environment;    // "NAME=value" set for the tool
+    std::uint64_t addressSpaceLimit = 0;     // bytes of address space the tool may map; 0: any
     // Called once the tool has started, with its process id, while it runs.
     std::function<void(pid_t)> whileRunning;
 };
