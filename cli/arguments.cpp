@@ -55,8 +55,7 @@ std::string_view Arguments::takeValue() {
 }
 
 void Arguments::refuseValue() const {
-    if (inlineValue_)
-        throw UsageError("option " + std::string(option_) + " takes no value");
+    if (inlineValue_) throw UsageError("option " + std::string(option_) + " takes no value");
 }
 
 std::string_view Arguments::takePositional() { return args_[next_++]; }

@@ -68,7 +68,8 @@ void mapToHost(const Sample* samples, const ChannelPlan& plan, std::size_t count
         const ChannelPlace place = plan.places[at(channel)];
         Pixel* out = images[static_cast<std::size_t>(place.image)].row<Pixel>(row);
         const auto m = member<Pixel>(place.channel);
-        for (std::size_t i = 0; i < count; ++i) out[i].*m = convert(samples[i * stride + at(channel)]);
+        for (std::size_t i = 0; i < count; ++i)
+            out[i].*m = convert(samples[i * stride + at(channel)]);
     }
 }
 
@@ -92,7 +93,7 @@ ChannelPlan planChannels(int channels, std::span<const std::string> names, int a
         names.first(std::min(names.size(), static_cast<std::size_t>(channels)));
     int alpha = alphaChannel;
     if (alpha < 0 || alpha >= channels)
-        alpha = !named.empty() ? findNamed(named, -1, nullptr, {"a", "alpha"})
+        alpha = !named.empty()  ? findNamed(named, -1, nullptr, {"a", "alpha"})
                 : channels == 2 ? 1
                 : channels >= 4 ? 3
                                 : -1;
@@ -101,7 +102,8 @@ ChannelPlan planChannels(int channels, std::span<const std::string> names, int a
     ChannelPlan plan;
     plan.alpha = alpha;
     const int red = findNamed(named, alpha, nullptr, {"r", "red"});
-    const std::string layer = red < 0 ? std::string() : layerOf(named[static_cast<std::size_t>(red)]);
+    const std::string layer =
+        red < 0 ? std::string() : layerOf(named[static_cast<std::size_t>(red)]);
     const int green = red < 0 ? -1 : findNamed(named, alpha, &layer, {"g", "green"});
     const int blue = red < 0 ? -1 : findNamed(named, alpha, &layer, {"b", "blue"});
     const int grey = findNamed(named, alpha, nullptr, {"y"});
@@ -164,7 +166,8 @@ void hostToSamples(std::span<const pqhost::Image> images, A_long row,
 }
 
 void hostToSamples(std::span<const pqhost::Image> images, A_long row,
-                   std::span<const ChannelPlace> places, std::size_t count, std::uint16_t* samples) {
+                   std::span<const ChannelPlace> places, std::size_t count,
+                   std::uint16_t* samples) {
     mapToSamples<PF_Pixel16>(images, row, places, count, samples, toFile16);
 }
 

@@ -36,13 +36,13 @@ struct ChannelPlace {
 
 // Where each file channel goes, and what the colour image takes from the file.
 struct ChannelPlan {
-    int red = 0;     // file channels of the colour image; all three the same for grey
+    int red = 0;  // file channels of the colour image; all three the same for grey
     int green = 0;
     int blue = 0;
     int alpha = -1;  // -1: none, the colour image is opaque
     bool grey = false;
-    std::vector<int> extras;            // the further channels, in file order
-    std::vector<ChannelPlace> places;   // one per file channel
+    std::vector<int> extras;           // the further channels, in file order
+    std::vector<ChannelPlace> places;  // one per file channel
 
     int channels() const { return static_cast<int>(places.size()); }
     // The host images a frame needs: the colour image and one per three further channels.
@@ -68,11 +68,9 @@ void samplesToHost(const float* samples, const ChannelPlan& plan, std::size_t co
 // The reverse: row `row` of the host images to `count` pixels of interleaved samples, one
 // per place (a plan's places give back the file's own channels).
 void hostToSamples(std::span<const pqhost::Image> images, A_long row,
-                   std::span<const ChannelPlace> places, std::size_t count,
-                   std::uint8_t* samples);
+                   std::span<const ChannelPlace> places, std::size_t count, std::uint8_t* samples);
 void hostToSamples(std::span<const pqhost::Image> images, A_long row,
-                   std::span<const ChannelPlace> places, std::size_t count,
-                   std::uint16_t* samples);
+                   std::span<const ChannelPlace> places, std::size_t count, std::uint16_t* samples);
 void hostToSamples(std::span<const pqhost::Image> images, A_long row,
                    std::span<const ChannelPlace> places, std::size_t count, float* samples);
 

@@ -37,10 +37,10 @@ int runModes(std::span<const std::string> args) {
     if (!args.empty()) throw UsageError("modes takes no arguments");
     std::printf("%-4s %-22s %-14s %s\n", "No.", "Mode", "Blend Borders", "Tiles");
     for (const TilingModeEntry& mode : tilingModes())
-        std::printf("%-4d %-22s %-14s %s\n", mode.value, std::string(mode.name).c_str(),
-                    mode.blends ? "applies" : "off",
-                    tilesSquare(mode.value) ? "the top-left square of the short side"
-                                            : "the whole input");
+        std::printf(
+            "%-4d %-22s %-14s %s\n", mode.value, std::string(mode.name).c_str(),
+            mode.blends ? "applies" : "off",
+            tilesSquare(mode.value) ? "the top-left square of the short side" : "the whole input");
     std::printf("(12 is the menu's separator line, not a mode.)\n");
     return kExitSuccess;
 }
@@ -75,9 +75,10 @@ int runAbout(std::span<const std::string> args) {
         std::printf("  Support:      %s\n", r.support_url.c_str());
     }
     std::printf("  Version:      %s (from global setup)\n", runner.version().c_str());
-    std::printf("\nThe module's About text, as the host shows it (written for its Windows "
-                "build):\n\n%s\n",
-                runner.aboutText().c_str());
+    std::printf(
+        "\nThe module's About text, as the host shows it (written for its Windows "
+        "build):\n\n%s\n",
+        runner.aboutText().c_str());
     return kExitSuccess;
 }
 

@@ -62,7 +62,7 @@ void prepareOutputDirectories(const std::vector<FrameFiles>& files) {
 struct FrameOutcome {
     A_long width = 0;
     A_long height = 0;
-    SampleDepth depth = SampleDepth::k8;         // written at
+    SampleDepth depth = SampleDepth::k8;  // written at
     pqhost::Depth renderDepth = pqhost::Depth::k8;
     std::vector<std::string> messages;  // the effect's and the files' warnings
     std::vector<std::string> notes;     // what the user may not expect, shown unless quiet
@@ -95,9 +95,9 @@ public:
         if (files_.empty()) {
             if (!options_.quiet) {
                 const std::string what =
-                    options_.frames ? "the outputs of all " + std::to_string(skipped_) +
-                                          " frames exist"
-                                    : quotedPath(options_.output) + " exists";
+                    options_.frames
+                        ? "the outputs of all " + std::to_string(skipped_) + " frames exist"
+                        : quotedPath(options_.output) + " exists";
                 std::printf("nothing to render: %s\n", what.c_str());
             }
             return kExitSuccess;
@@ -121,13 +121,13 @@ public:
         if (!options_.quiet) {
             std::string frames;
             if (options_.frames) {
-                frames = std::to_string(files_.size()) + (files_.size() == 1 ? " frame" : " frames");
+                frames =
+                    std::to_string(files_.size()) + (files_.size() == 1 ? " frame" : " frames");
                 if (skipped_ > 0) frames += " (" + std::to_string(skipped_) + " already written)";
                 frames += ", ";
             }
             std::printf("wrote %s: %s%dx%d %s, %s, %.2f s\n", options_.output.c_str(),
-                        frames.c_str(), outcome.width, outcome.height,
-                        depthsOf(outcome).c_str(),
+                        frames.c_str(), outcome.width, outcome.height, depthsOf(outcome).c_str(),
                         describeSettings(options_.effect).c_str(), elapsed.count());
         }
         return kExitSuccess;
@@ -200,8 +200,9 @@ private:
             InputPart& part = in.parts[p];
             RenderedGeometry geometry;
             for (pqhost::Image& image : part.images) {
-                RenderedFrame frame = runner.render(
-                    image, request, rowsDone ? imageRowsDone : std::function<void(A_long, A_long)>());
+                RenderedFrame frame =
+                    runner.render(image, request,
+                                  rowsDone ? imageRowsDone : std::function<void(A_long, A_long)>());
                 ++imagesDone;
                 image = pqhost::Image();  // no longer needed
                 geometry = {frame.image.width(), frame.image.height(), frame.origin,
@@ -210,9 +211,9 @@ private:
                                         frame.messages.end());
                 rendered[p].push_back(std::move(frame.image));
             }
-            outputs.push_back({outputSpec(in, part, layouts[p], format_, options_.compression,
-                                          geometry),
-                               layouts[p].places, rendered[p]});
+            outputs.push_back(
+                {outputSpec(in, part, layouts[p], format_, options_.compression, geometry),
+                 layouts[p].places, rendered[p]});
         }
         writeImageFile(files.output, outputs);
         outcome.width = outputs.front().spec.width;

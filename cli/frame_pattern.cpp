@@ -52,8 +52,8 @@ std::optional<FramePattern> findFramePattern(std::string_view path) {
         const std::optional<Placeholder> here = placeholderAt(path, at);
         if (!here) continue;
         if (found)
-            throw UsageError("more than one frame number placeholder in '" +
-                             std::string(path) + "'");
+            throw UsageError("more than one frame number placeholder in '" + std::string(path) +
+                             "'");
         found = here;
         at = here->end - 1;
     }
@@ -89,7 +89,8 @@ FrameList parseFrameList(std::string_view text) {
         if (ranged && at != end && *at == ':') step = number(++at, end);
         if (at != end || last < first || step < 1) throw fail();
         for (long frame = first; frame <= last; frame += step) {
-            if (seen.insert(static_cast<int>(frame)).second) frames.push_back(static_cast<int>(frame));
+            if (seen.insert(static_cast<int>(frame)).second)
+                frames.push_back(static_cast<int>(frame));
             if (static_cast<long>(frames.size()) > kMaxFrames)
                 throw UsageError("frame list '" + std::string(text) + "' has more than " +
                                  std::to_string(kMaxFrames) + " frames");

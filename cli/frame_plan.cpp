@@ -48,8 +48,9 @@ std::vector<FrameFiles> planFrames(const std::string& input, const std::string& 
     std::vector<FrameFiles> files;
     if (frames) {
         if (!inputPattern || !outputPattern)
-            throw UsageError("--frames needs a frame number pattern (#### or %04d) in both "
-                             "INPUT and OUTPUT");
+            throw UsageError(
+                "--frames needs a frame number pattern (#### or %04d) in both "
+                "INPUT and OUTPUT");
         for (const int frame : *frames)
             files.push_back({frame, inputPattern->pathOf(frame), outputPattern->pathOf(frame)});
     } else {

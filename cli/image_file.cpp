@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "checked_write_proxy.h"
 #include "claimed_size.h"
@@ -35,17 +36,22 @@ OIIO::TypeDesc sampleType(pqhost::Depth depth) {
     return OIIO::TypeDesc::FLOAT;
 }
 
-// OpenEXR keeps two line buffers for each thread of its pool, which has one thread per core by
-// default; four threads encode a frame as fast, in far less memory. Set once, before any file
-// is opened, since changing it resizes a pool that other frames may be using.
-void limitExrThreads() {
+// OpenEXR compresses and decompresses a file's blocks of rows on one pool for the whole
+// process, with two line buffers per pool thread in each open file; one thread per core keeps
+// every core busy on a large frame. Set once, before any file is opened, since changing it
+// resizes a pool that other frames may be using.
+void sizeExrThreadPool() {
     static std::once_flag once;
-    std::call_once(once, [] { OIIO::attribute("exr_threads", 4); });
+    std::call_once(once, [] {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        OIIO::attribute("exr_threads", static_cast<int>(cores));
+    });
 }
 
 // Files are read and written a strip of rows at a time, so that only one full-size copy of
-// a large image is ever held. A tiled file's strips are whole rows of tiles.
-constexpr int kStripRows = 64;
+// a large image is ever held; a strip holds enough of OpenEXR's blocks of 16 or 32 rows for
+// every thread of its pool. A tiled file's strips are whole rows of tiles.
+constexpr int kStripRows = 256;
 
 int stripRows(const OIIO::ImageSpec& spec) {
     if (spec.tile_width <= 0 || spec.tile_height <= 0) return kStripRows;
@@ -95,9 +101,9 @@ void checkReadable(const std::filesystem::path& path, const OIIO::ImageSpec& spe
     if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1)
         throw readFailure(path, "the image is empty");
     if (spec.width > kMaxInputSize || spec.height > kMaxInputSize)
-        throw Failure("input too large: '" + path.string() + "' is " +
-                      std::to_string(spec.width) + "x" + std::to_string(spec.height) +
-                      ", the limit is " + std::to_string(kMaxInputSize) + " pixels a side");
+        throw Failure("input too large: '" + path.string() + "' is " + std::to_string(spec.width) +
+                      "x" + std::to_string(spec.height) + ", the limit is " +
+                      std::to_string(kMaxInputSize) + " pixels a side");
 }
 
 InputPart readPart(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,
@@ -155,7 +161,7 @@ InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
                         const AdmitFile& admit) {
     requireRegularInput(path);
 
-    limitExrThreads();
+    sizeExrThreadPool();
     OIIO::ImageSpec config;
     config.attribute(kUnassociatedAlpha, 1);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string(), &config);
@@ -191,7 +197,7 @@ std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) 
 }
 
 void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts) {
-    limitExrThreads();
+    sizeExrThreadPool();
     // Declared in this order so that the writer closes before an unfinished file is removed.
     ReplacementFile file(path);
     CheckedWriteProxy proxy(file.fd());

@@ -57,8 +57,8 @@ std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path);
 
 // One subimage to write: each channel of `spec` taken from a host image.
 struct OutputPart {
-    OIIO::ImageSpec spec;                // as the file will describe it; tiled if tile_width
-    std::vector<ChannelPlace> places;    // one per channel of spec
+    OIIO::ImageSpec spec;                   // as the file will describe it; tiled if tile_width
+    std::vector<ChannelPlace> places;       // one per channel of spec
     std::span<const pqhost::Image> images;  // one depth, each spec.width x spec.height
 };
 

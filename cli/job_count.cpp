@@ -16,7 +16,8 @@ JobPlan planJobs(unsigned jobs, unsigned threads, std::size_t frames, std::uint6
         if (frameBytes > 0) fit = std::min<std::uint64_t>(fit, budgetBytes / frameBytes);
         plan.jobs = static_cast<unsigned>(std::max<std::uint64_t>(fit, 1));
     }
-    plan.jobs = static_cast<unsigned>(std::min<std::size_t>(plan.jobs, std::max<std::size_t>(frames, 1)));
+    plan.jobs =
+        static_cast<unsigned>(std::min<std::size_t>(plan.jobs, std::max<std::size_t>(frames, 1)));
     plan.threads = threads != 0 ? threads : std::max(1u, cores / plan.jobs);
     return plan;
 }

@@ -14,11 +14,19 @@ using D = SampleDepth;
 const OutputFormat kPng{"PNG", "png", {D::k8, D::k16}, 4, true, true, false, false, false, {}};
 const OutputFormat kJpeg{"JPEG", "jpeg", {D::k8}, 3, true, false, false, false, true, {}};
 const OutputFormat kWebp{"WebP", "webp", {D::k8}, 4, false, true, false, false, true, {}};
-const OutputFormat kTiff{"TIFF", "tiff", {D::k8, D::k16, D::kHalf, D::kFloat}, 0, true, true,
-                         true, false, false, {"none", "lzw", "zip", "packbits"}};
-const OutputFormat kExr{"OpenEXR", "openexr", {D::kHalf, D::kFloat}, 0, true, true, true, true, false,
-                        {"none", "rle", "zip", "zips", "piz", "pxr24", "b44", "b44a", "dwaa",
-                         "dwab"}};
+const OutputFormat kTiff{"TIFF", "tiff", {D::k8, D::k16, D::kHalf, D::kFloat}, 0, true, true, true,
+                         false,  false,  {"none", "lzw", "zip", "packbits"}};
+const OutputFormat kExr{
+    "OpenEXR",
+    "openexr",
+    {D::kHalf, D::kFloat},
+    0,
+    true,
+    true,
+    true,
+    true,
+    false,
+    {"none", "rle", "zip", "zips", "piz", "pxr24", "b44", "b44a", "dwaa", "dwab"}};
 
 // Whether every value of a file at depth `from` survives being written at `to`.
 bool holdsEveryValue(D to, D from) {
@@ -41,7 +49,9 @@ bool OutputFormat::holds(SampleDepth depth) const {
 std::string OutputFormat::depthsText() const {
     std::string text;
     for (std::size_t i = 0; i < depths.size(); ++i)
-        text += std::string(i == 0 ? "" : i + 1 == depths.size() ? " or " : ", ") +
+        text += std::string(i == 0                   ? ""
+                            : i + 1 == depths.size() ? " or "
+                                                     : ", ") +
                 std::string(sampleDepthText(depths[i]));
     return text;
 }

@@ -13,15 +13,15 @@
 namespace cli {
 
 struct OutputFormat {
-    std::string_view name;        // "PNG", "JPEG", "WebP", "TIFF", "OpenEXR"
-    std::string_view oiioName;    // OpenImageIO's name of the format: "png", "openexr", ...
+    std::string_view name;            // "PNG", "JPEG", "WebP", "TIFF", "OpenEXR"
+    std::string_view oiioName;        // OpenImageIO's name of the format: "png", "openexr", ...
     std::vector<SampleDepth> depths;  // the depths it holds, smallest first
-    int maxChannels;              // 0: any number
-    bool holdsGrey;               // a single channel, as grey (else grey is written as RGB)
+    int maxChannels;                  // 0: any number
+    bool holdsGrey;                   // a single channel, as grey (else grey is written as RGB)
     bool holdsAlpha;
-    bool holdsSubimages;          // several images in one file, tiled ones too
-    bool holdsWindows;            // a data window apart from the display window, anywhere
-    bool lossy;                   // compressed by --quality, not --compression
+    bool holdsSubimages;  // several images in one file, tiled ones too
+    bool holdsWindows;    // a data window apart from the display window, anywhere
+    bool lossy;           // compressed by --quality, not --compression
     std::vector<std::string_view> compressions;  // --compression's names; empty: a level 0-9
 
     bool holds(SampleDepth depth) const;
@@ -44,9 +44,12 @@ struct Compression {
 // Throws UsageError when the format takes neither the method nor a quality as asked.
 void checkCompression(const OutputFormat& format, const Compression& compression);
 
-// PNG's zlib level when none is asked: faster than zlib's default of 6, for files a few
-// percent larger.
+// PNG's zlib level when none is asked. Below kPngLevelChoosingFilters every row is filtered
+// alike, by its difference from the row above ("up"), at about half the time of libpng's
+// trying every filter on every row, for files a few percent larger; from it on libpng chooses.
 constexpr int kDefaultPngLevel = 3;
+constexpr int kPngLevelChoosingFilters = 6;
+constexpr int kPngFilterUp = 32;  // libpng's PNG_FILTER_UP
 // JPEG and WebP quality when none is asked.
 constexpr int kDefaultQuality = 95;
 

@@ -21,12 +21,22 @@ OIIO::TypeDesc typeOf(SampleDepth depth) {
 
 // Attributes that describe how the input file was laid out or encoded, or its size: the
 // writer works them out afresh for the output.
-constexpr std::array<std::string_view, 16> kFileOnlyAttributes{
-    "oiio:BitsPerSample", "oiio:subimages", "oiio:Movie", "oiio:LoopCount",
-    "oiio:UnassociatedAlpha", "tiff:RowsPerStrip", "tiff:PhotometricInterpretation",
-    "tiff:compression", "tiff:UnassociatedAlpha", "Exif:PixelXDimension",
-    "Exif:PixelYDimension", "openexr:chunkCount", "openexr:levelmode", "openexr:roundingmode",
-    "png:compressionLevel", "planarconfig"};
+constexpr std::array<std::string_view, 16> kFileOnlyAttributes{"oiio:BitsPerSample",
+                                                               "oiio:subimages",
+                                                               "oiio:Movie",
+                                                               "oiio:LoopCount",
+                                                               "oiio:UnassociatedAlpha",
+                                                               "tiff:RowsPerStrip",
+                                                               "tiff:PhotometricInterpretation",
+                                                               "tiff:compression",
+                                                               "tiff:UnassociatedAlpha",
+                                                               "Exif:PixelXDimension",
+                                                               "Exif:PixelYDimension",
+                                                               "openexr:chunkCount",
+                                                               "openexr:levelmode",
+                                                               "openexr:roundingmode",
+                                                               "png:compressionLevel",
+                                                               "planarconfig"};
 
 bool fileOnly(const std::string& name) {
     // The profile's own fields, which readers derive from it; writers would store them as text.
@@ -66,9 +76,9 @@ OutputLayout planOutput(const std::filesystem::path& input, const InputPart& par
         } else if (const auto lossless = format.losslessDepthFor(part.fileDepth)) {
             layout.depth = *lossless;
         } else {
-            throw Failure(quoted + " is " + std::string(sampleDepthText(part.fileDepth)) + ", which " +
-                          name + " cannot hold without loss (it holds " + format.depthsText() +
-                          "): choose --out-depth or another format");
+            throw Failure(quoted + " is " + std::string(sampleDepthText(part.fileDepth)) +
+                          ", which " + name + " cannot hold without loss (it holds " +
+                          format.depthsText() + "): choose --out-depth or another format");
         }
     };
     if (format.maxChannels != 0) {
@@ -110,9 +120,9 @@ void checkSubimages(const std::filesystem::path& input, const InputFile& file,
                       " cannot hold: write TIFF or OpenEXR to keep them all");
 }
 
-OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part,
-                           const OutputLayout& layout, const OutputFormat& format,
-                           const Compression& compression, const RenderedGeometry& geometry) {
+OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const OutputLayout& layout,
+                           const OutputFormat& format, const Compression& compression,
+                           const RenderedGeometry& geometry) {
     const OIIO::ImageSpec& in = part.spec;
     OIIO::ImageSpec out(geometry.width, geometry.height, static_cast<int>(layout.places.size()),
                         typeOf(layout.depth));
@@ -147,6 +157,7 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part,
     if (format.name == "PNG") {
         const int level = compression.method ? std::stoi(*compression.method) : kDefaultPngLevel;
         out.attribute("png:compressionLevel", level);
+        out.attribute("png:filter", level < kPngLevelChoosingFilters ? kPngFilterUp : 0);
     } else if (format.lossy) {
         const int quality = compression.quality.value_or(kDefaultQuality);
         out.attribute("compression", std::string(format.oiioName) + ":" + std::to_string(quality));

@@ -17,10 +17,10 @@ namespace cli {
 // What the output holds of one input subimage.
 struct OutputLayout {
     SampleDepth depth = SampleDepth::k8;
-    std::vector<ChannelPlace> places;     // one per output channel
-    std::vector<std::string> names;       // the channels' names; empty: the format's own
-    int alpha = -1;                       // the output channel that is alpha
-    int z = -1;                           // the output channel that is depth
+    std::vector<ChannelPlace> places;  // one per output channel
+    std::vector<std::string> names;    // the channels' names; empty: the format's own
+    int alpha = -1;                    // the output channel that is alpha
+    int z = -1;                        // the output channel that is depth
 };
 
 // Throws Failure when the format cannot hold the part's channels or its depth without loss
@@ -45,8 +45,8 @@ struct RenderedGeometry {
 // attributes (those that describe the input file's encoding or size apart), the data and
 // display windows moved and grown as the render grew the image, and the compression asked
 // for, else the input's in the same format, else the format's default.
-OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part,
-                           const OutputLayout& layout, const OutputFormat& format,
-                           const Compression& compression, const RenderedGeometry& geometry);
+OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const OutputLayout& layout,
+                           const OutputFormat& format, const Compression& compression,
+                           const RenderedGeometry& geometry);
 
 }  // namespace cli

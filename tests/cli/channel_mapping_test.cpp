@@ -93,7 +93,7 @@ TEST(ChannelMapping, SamplesBecomeArgbPixelsAndFurtherChannelsTheirOwnImagesAndB
     EXPECT_EQ(extra[0].green, 60);
     EXPECT_EQ(extra[1].red, 7);
     EXPECT_EQ(extra[1].green, 8);
-    EXPECT_EQ(extra[1].blue, 0);    // fed by no channel
+    EXPECT_EQ(extra[1].blue, 0);  // fed by no channel
     EXPECT_EQ(extra[1].alpha, 255);
     std::vector<std::uint8_t> back(12);
     cli::hostToSamples(images, 0, plan.places, 2, back.data());
@@ -117,7 +117,7 @@ TEST(ChannelMapping, GreyIsCopiedToColourAndMissingAlphaIsOpaque) {
     cli::samplesToHost(rgb.data(), cli::planChannels(3, {}, -1), 1, colour, 0);
     const PF_PixelFloat pixel = colour[0].row<PF_PixelFloat>(0)[0];
     EXPECT_EQ(pixel.alpha, 1.0f);
-    EXPECT_EQ(pixel.red, 0.25f);   // float passes unchanged, out-of-range values too
+    EXPECT_EQ(pixel.red, 0.25f);  // float passes unchanged, out-of-range values too
     EXPECT_EQ(pixel.green, -1.5f);
     EXPECT_EQ(pixel.blue, 7.0f);
 }

@@ -48,9 +48,9 @@ TEST(FrameList, RangesStepsSingleFramesAndListsInTheOrderGiven) {
 }
 
 TEST(FrameList, RefusesMalformedReversedNegativeAndHugeLists) {
-    for (const char* text : {"", "-", "1-", "-3", "a-b", "5-3", "1-2-3", "1..3", " 1-3",
-                             "1-99999999999", "0-1000000", "1,", ",1", "1,,2", "1-5:0", "1-5:",
-                             "5:2", "1-5:-1", "0-999999,1000000"})
+    for (const char* text :
+         {"", "-", "1-", "-3", "a-b", "5-3", "1-2-3", "1..3", " 1-3", "1-99999999999", "0-1000000",
+          "1,", ",1", "1,,2", "1-5:0", "1-5:", "5:2", "1-5:-1", "0-999999,1000000"})
         EXPECT_THROW(cli::parseFrameList(text), cli::UsageError) << "'" << text << "'";
 }
 
@@ -62,10 +62,8 @@ TEST(FramePlan, SequenceAndSingleImageNeedMatchingPatternsAndFrames) {
     EXPECT_EQ(plan[1].frame, 10);
     EXPECT_EQ(cli::planFrames("a.png", "b.png", std::nullopt).size(), 1u);
 
-    EXPECT_THROW(cli::planFrames("in.####.png", "out.png", cli::FrameList{1, 2}),
-                 cli::UsageError);
-    EXPECT_THROW(cli::planFrames("in.png", "out.####.png", cli::FrameList{1, 2}),
-                 cli::UsageError);
+    EXPECT_THROW(cli::planFrames("in.####.png", "out.png", cli::FrameList{1, 2}), cli::UsageError);
+    EXPECT_THROW(cli::planFrames("in.png", "out.####.png", cli::FrameList{1, 2}), cli::UsageError);
     EXPECT_THROW(cli::planFrames("in.####.png", "out.####.png", std::nullopt), cli::UsageError);
     EXPECT_THROW(cli::planFrames("in.png", "out.png", cli::FrameList{1, 2}), cli::UsageError);
 }
@@ -80,8 +78,7 @@ TEST(FramePlan, AnOutputNamingAnInputIsRefused) {
                  cli::UsageError);
     EXPECT_THROW(cli::planFrames(input, dir / "link.png", std::nullopt), cli::UsageError);
     // A sequence whose outputs are other frames' inputs.
-    EXPECT_THROW(cli::planFrames("f%d.png", "f%01d.png", cli::FrameList{1, 2, 3}),
-                 cli::UsageError);
+    EXPECT_THROW(cli::planFrames("f%d.png", "f%01d.png", cli::FrameList{1, 2, 3}), cli::UsageError);
     EXPECT_NO_THROW(cli::planFrames(input, dir / "out.png", std::nullopt));
 }
 

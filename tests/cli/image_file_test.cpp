@@ -26,8 +26,8 @@ void fillPatterned(Image& image) {
             const auto n = static_cast<unsigned>(y * image.width() + x);
             if constexpr (std::is_same_v<Pixel, PF_PixelFloat>) {
                 image.at<Pixel>(x, y) = {static_cast<float>(n % 5) * 0.25f,
-                                         0.1f * static_cast<float>(n), -0.5f + static_cast<float>(n),
-                                         3.75f};
+                                         0.1f * static_cast<float>(n),
+                                         -0.5f + static_cast<float>(n), 3.75f};
             } else {
                 const unsigned max = std::is_same_v<Pixel, PF_Pixel> ? 255u : 32768u;
                 using Channel = decltype(Pixel::alpha);
@@ -171,8 +171,7 @@ TEST(ImageFile, AnotherDepthIsConvertedOnReading) {
     EXPECT_EQ(p16.red, 0);
     EXPECT_EQ(p16.green, 32768);
     EXPECT_EQ(p16.blue, 6554);  // 51/255 of 32768, rounded
-    const PF_PixelFloat pf =
-        pixelsOf<PF_PixelFloat>(readColour(dir / "in.png", Depth::kFloat))[0];
+    const PF_PixelFloat pf = pixelsOf<PF_PixelFloat>(readColour(dir / "in.png", Depth::kFloat))[0];
     EXPECT_EQ(pf.red, 0.0f);
     EXPECT_EQ(pf.green, 1.0f);
 }

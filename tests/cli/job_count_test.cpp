@@ -23,8 +23,8 @@ TEST(JobCount, OneFramePerCoreOnItsShareOfTheCoresAsMemoryAllows) {
         {6, 4, 2, 0, 2, 4},
     };
     for (const Case& c : cases) {
-        const cli::JobPlan plan = cli::planJobs(c.jobs, c.threads, c.frames, c.frameBytes, 15,
-                                                16 * kGiB);
+        const cli::JobPlan plan =
+            cli::planJobs(c.jobs, c.threads, c.frames, c.frameBytes, 15, 16 * kGiB);
         EXPECT_EQ(plan.jobs, c.expectedJobs) << c.jobs << " " << c.threads << " " << c.frames;
         EXPECT_EQ(plan.threads, c.expectedThreads) << c.jobs << " " << c.threads;
     }

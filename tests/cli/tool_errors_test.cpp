@@ -18,9 +18,8 @@ namespace {
 std::string lastLine(const std::string& text) {
     std::string trimmed = text;
     while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
-    return trimmed.substr(trimmed.find_last_of('\n') == std::string::npos
-                              ? 0
-                              : trimmed.find_last_of('\n') + 1);
+    return trimmed.substr(
+        trimmed.find_last_of('\n') == std::string::npos ? 0 : trimmed.find_last_of('\n') + 1);
 }
 
 std::string contents(const std::filesystem::path& path) {
@@ -41,7 +40,8 @@ struct BadCase {
 // a plain file and a directory.
 void makeInputs(const TempDirectory& dir) {
     std::vector<std::uint8_t> noise(32 * 32 * 4);
-    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
     writeRaw(dir / "in.png", 32, 32, 4, noise);
     std::filesystem::copy_file(dir / "in.png", dir / "cut.png");
     std::filesystem::resize_file(dir / "cut.png", std::filesystem::file_size(dir / "in.png") / 2);
@@ -63,43 +63,62 @@ TEST(ToolErrors, EachBadInputFailsCleanlyWithAClearMessage) {
         {"input is a directory", {"DIR/folder.png", "DIR/out.png"}, 1, "input is a directory"},
         {"truncated input", {"DIR/cut.png", "DIR/out.png"}, 1, "cannot read '"},
         {"not an image", {"DIR/text.png", "DIR/out.png"}, 1, "cannot read '"},
-        {"input over the size limit", {"DIR/wide.png", "DIR/out.png"}, 1,
-         "input too large: '"},
-        {"unknown mode", {"DIR/in.png", "DIR/out.png", "--tiling", "spiral"}, 2,
+        {"input over the size limit", {"DIR/wide.png", "DIR/out.png"}, 1, "input too large: '"},
+        {"unknown mode",
+         {"DIR/in.png", "DIR/out.png", "--tiling", "spiral"},
+         2,
          "unknown tiling mode: 'spiral'"},
-        {"separator as mode", {"DIR/in.png", "DIR/out.png", "--tiling", "12"}, 2,
-         "separator line"},
-        {"amount out of range", {"DIR/in.png", "DIR/out.png", "--down", "20001"}, 2,
+        {"separator as mode", {"DIR/in.png", "DIR/out.png", "--tiling", "12"}, 2, "separator line"},
+        {"amount out of range",
+         {"DIR/in.png", "DIR/out.png", "--down", "20001"},
+         2,
          "--down '20001' is out of range (0 to 20000)"},
-        {"blend out of range", {"DIR/in.png", "DIR/out.png", "--blend", "101"}, 2,
+        {"blend out of range",
+         {"DIR/in.png", "DIR/out.png", "--blend", "101"},
+         2,
          "--blend '101' is out of range (0 to 100)"},
         {"output is the input", {"DIR/in.png", "DIR/./in.png"}, 2, "is an input file"},
         {"missing output directory", {"DIR/in.png", "DIR/none/out.png"}, 1, "does not exist"},
-        {"output directory is a file", {"DIR/in.png", "DIR/plain/out.png"}, 1,
+        {"output directory is a file",
+         {"DIR/in.png", "DIR/plain/out.png"},
+         1,
          "is not a directory"},
-        {"missing module", {"DIR/in.png", "DIR/out.png", "--module", "DIR/none.so"}, 1,
-         "none.so"},
+        {"missing module", {"DIR/in.png", "DIR/out.png", "--module", "DIR/none.so"}, 1, "none.so"},
         {"module without entry points",
-         {"DIR/in.png", "DIR/out.png", "--module", PARQUELL_NOT_A_MODULE_PATH}, 1,
+         {"DIR/in.png", "DIR/out.png", "--module", PARQUELL_NOT_A_MODULE_PATH},
+         1,
          "MainEntry"},
         {"format cannot hold the asked depth",
-         {"DIR/in.png", "DIR/out.png", "--out-depth", "32"}, 2,
+         {"DIR/in.png", "DIR/out.png", "--out-depth", "32"},
+         2,
          "PNG cannot hold 32-bit float pixels"},
-        {"format cannot hold the input's depth", {"DIR/float.exr", "DIR/out.png"}, 1,
+        {"format cannot hold the input's depth",
+         {"DIR/float.exr", "DIR/out.png"},
+         1,
          "which PNG cannot hold"},
         {"unknown output format", {"DIR/in.png", "DIR/out.gif"}, 2, "unsupported output format"},
         {"pattern without frames", {"DIR/in.png", "DIR/out.####.png"}, 2, "give --frames"},
-        {"frames without pattern", {"DIR/in.png", "DIR/out.png", "--frames", "1-3"}, 2,
+        {"frames without pattern",
+         {"DIR/in.png", "DIR/out.png", "--frames", "1-3"},
+         2,
          "frame number pattern"},
-        {"unknown option", {"DIR/in.png", "DIR/out.png", "--colour", "red"}, 2,
+        {"unknown option",
+         {"DIR/in.png", "DIR/out.png", "--colour", "red"},
+         2,
          "unknown option '--colour'"},
         {"missing output", {"DIR/in.png"}, 2, "render needs INPUT and OUTPUT"},
         {"short option", {"DIR/in.png", "DIR/out.png", "-e", "10"}, 2, "unknown option '-e'"},
-        {"bad frame list", {"DIR/in#.png", "DIR/out#.png", "--frames", "1-5:0"}, 2,
+        {"bad frame list",
+         {"DIR/in#.png", "DIR/out#.png", "--frames", "1-5:0"},
+         2,
          "bad frame list '1-5:0'"},
-        {"quality of a lossless format", {"DIR/in.png", "DIR/out.png", "--quality", "90"}, 2,
+        {"quality of a lossless format",
+         {"DIR/in.png", "DIR/out.png", "--quality", "90"},
+         2,
          "--quality applies to JPEG and WebP"},
-        {"unknown compression", {"DIR/in.png", "DIR/out.tif", "--compression", "dwaa"}, 2,
+        {"unknown compression",
+         {"DIR/in.png", "DIR/out.tif", "--compression", "dwaa"},
+         2,
          "--compression 'dwaa' is not one of TIFF's"},
     };
     for (const BadCase& c : cases) {
@@ -146,8 +165,8 @@ TEST(ToolErrors, AnUnwritableDirectoryIsRefusedBeforeRendering) {
     const TempDirectory dir;
     makeInputs(dir);
     std::filesystem::create_directory(dir / "locked");
-    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const ToolRun run = runTool({"render", dir / "in.png", dir / "locked" / "out.png"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot write in directory"), std::string::npos) << run.err;

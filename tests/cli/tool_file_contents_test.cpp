@@ -120,11 +120,25 @@ std::vector<std::string> names(std::initializer_list<const char*> list) {
 TEST(ToolKeepsFileContents, EachInputKeepsItsChannelsDepthTilesAndAttributes) {
     using OIIO::TypeDesc;
     const KeepCase cases[] = {
-        {"grey PNG", "grey.png", "out.png", specOf(1, TypeDesc::UINT8), TypeDesc::UINT8,
-         names({"Y"}), 0, {}},
-        {"grey and alpha 16-bit PNG", "ga.png", "out.png", specOf(2, TypeDesc::UINT16),
-         TypeDesc::UINT16, names({"Y", "A"}), 0, {}},
-        {"RGB PNG with resolution", "rgb.png", "out.png",
+        {"grey PNG",
+         "grey.png",
+         "out.png",
+         specOf(1, TypeDesc::UINT8),
+         TypeDesc::UINT8,
+         names({"Y"}),
+         0,
+         {}},
+        {"grey and alpha 16-bit PNG",
+         "ga.png",
+         "out.png",
+         specOf(2, TypeDesc::UINT16),
+         TypeDesc::UINT16,
+         names({"Y", "A"}),
+         0,
+         {}},
+        {"RGB PNG with resolution",
+         "rgb.png",
+         "out.png",
          specOf(3, TypeDesc::UINT8,
                 [](OIIO::ImageSpec& s) {
                     s.attribute("XResolution", 300.0f);
@@ -132,46 +146,73 @@ TEST(ToolKeepsFileContents, EachInputKeepsItsChannelsDepthTilesAndAttributes) {
                     s.attribute("ResolutionUnit", "inch");
                     s.attribute("Artist", "A. Painter");
                 }),
-         TypeDesc::UINT8, names({"R", "G", "B"}), 0,
+         TypeDesc::UINT8,
+         names({"R", "G", "B"}),
+         0,
          {{"ResolutionUnit", "inch"}, {"Artist", "A. Painter"}}},
-        {"LZW TIFF", "rgb.tif", "out.tif",
+        {"LZW TIFF",
+         "rgb.tif",
+         "out.tif",
          specOf(3, TypeDesc::UINT8,
                 [](OIIO::ImageSpec& s) {
                     s.attribute("compression", "lzw");
                     s.attribute("ImageDescription", "a plate");
                 }),
-         TypeDesc::UINT8, names({"R", "G", "B"}), 0,
+         TypeDesc::UINT8,
+         names({"R", "G", "B"}),
+         0,
          {{"compression", "lzw"}, {"ImageDescription", "a plate"}}},
-        {"tiled 16-bit TIFF", "tiled.tif", "out.tif",
+        {"tiled 16-bit TIFF",
+         "tiled.tif",
+         "out.tif",
          specOf(4, TypeDesc::UINT16,
                 [](OIIO::ImageSpec& s) {
                     s.tile_width = s.tile_height = 16;
                     s.attribute("compression", "zip");
                 }),
-         TypeDesc::UINT16, names({"R", "G", "B", "A"}), 16, {{"compression", "zip"}}},
-        {"tiled float EXR, dwaa", "tiled.exr", "out.exr",
+         TypeDesc::UINT16,
+         names({"R", "G", "B", "A"}),
+         16,
+         {{"compression", "zip"}}},
+        {"tiled float EXR, dwaa",
+         "tiled.exr",
+         "out.exr",
          specOf(4, TypeDesc::FLOAT,
                 [](OIIO::ImageSpec& s) {
                     s.tile_width = s.tile_height = 8;
                     s.attribute("compression", "dwaa");
                 }),
-         TypeDesc::FLOAT, names({"R", "G", "B", "A"}), 8, {{"compression", "dwaa"}}, true},
-        {"tiled half EXR", "tiled.exr", "out.exr",
+         TypeDesc::FLOAT,
+         names({"R", "G", "B", "A"}),
+         8,
+         {{"compression", "dwaa"}},
+         true},
+        {"tiled half EXR",
+         "tiled.exr",
+         "out.exr",
          specOf(3, TypeDesc::HALF,
                 [](OIIO::ImageSpec& s) {
                     s.tile_width = s.tile_height = 8;
                     s.attribute("compression", "zips");
                 }),
-         TypeDesc::HALF, names({"R", "G", "B"}), 8, {{"compression", "zips"}}},
-        {"half EXR with layers, depth and attributes", "layers.exr", "out.exr",
-         specOf(5, TypeDesc::HALF,
-                [](OIIO::ImageSpec& s) {
-                    s.channelnames = names({"diffuse.R", "diffuse.G", "diffuse.B", "diffuse.A", "Z"});
-                    s.attribute("compression", "piz");
-                    s.attribute("studio:shot", "sh010");
-                    s.attribute("studio:take", "3");
-                }),
-         TypeDesc::HALF, names({"Z", "diffuse.R", "diffuse.G", "diffuse.B", "diffuse.A"}), 0,
+         TypeDesc::HALF,
+         names({"R", "G", "B"}),
+         8,
+         {{"compression", "zips"}}},
+        {"half EXR with layers, depth and attributes",
+         "layers.exr",
+         "out.exr",
+         specOf(
+             5, TypeDesc::HALF,
+             [](OIIO::ImageSpec& s) {
+                 s.channelnames = names({"diffuse.R", "diffuse.G", "diffuse.B", "diffuse.A", "Z"});
+                 s.attribute("compression", "piz");
+                 s.attribute("studio:shot", "sh010");
+                 s.attribute("studio:take", "3");
+             }),
+         TypeDesc::HALF,
+         names({"Z", "diffuse.R", "diffuse.G", "diffuse.B", "diffuse.A"}),
+         0,
          {{"compression", "piz"}, {"studio:shot", "sh010"}, {"studio:take", "3"}}},
     };
     for (const KeepCase& c : cases) {
@@ -280,12 +321,14 @@ TEST(ToolKeepsFileContents, EverySubimageIsRenderedAndKept) {
 
 TEST(ToolKeepsFileContents, WhatTheOutputCannotHoldIsRefusedOrReported) {
     const TempDirectory dir;
-    writeFile(dir / "parts.exr", {specOf(4, OIIO::TypeDesc::HALF), specOf(4, OIIO::TypeDesc::HALF)});
+    writeFile(dir / "parts.exr",
+              {specOf(4, OIIO::TypeDesc::HALF), specOf(4, OIIO::TypeDesc::HALF)});
     writeFile(dir / "depth.exr", {specOf(5, OIIO::TypeDesc::FLOAT, [](OIIO::ImageSpec& s) {
                   s.channelnames = names({"R", "G", "B", "A", "Z"});
               })});
     writeFile(dir / "float.tif", {specOf(3, OIIO::TypeDesc::FLOAT)});
-    writeFile(dir / "anim.gif", {specOf(4, OIIO::TypeDesc::UINT8), specOf(4, OIIO::TypeDesc::UINT8)});
+    writeFile(dir / "anim.gif",
+              {specOf(4, OIIO::TypeDesc::UINT8), specOf(4, OIIO::TypeDesc::UINT8)});
     writeFile(dir / "rgba.png", {specOf(4, OIIO::TypeDesc::UINT8)});
     const std::vector<std::string> before = dir.entries();
     struct Refusal {

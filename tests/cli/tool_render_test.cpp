@@ -114,9 +114,8 @@ TEST(ToolRender, TheRenderDepthCanDifferFromTheFiles) {
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[1], 1.0f);
-    const ToolRun deep =
-        runTool({"render", dir / "in.png", dir / "out16.png", "--depth=16", "--out-depth=16",
-                 "--quiet"});
+    const ToolRun deep = runTool(
+        {"render", dir / "in.png", dir / "out16.png", "--depth=16", "--out-depth=16", "--quiet"});
     ASSERT_EQ(deep.status, 0) << deep.err;
     EXPECT_EQ(readRaw<std::uint16_t>(dir / "out16.png").spec.format, OIIO::TypeDesc::UINT16);
 }
@@ -129,9 +128,9 @@ TEST(ToolRender, ASequenceRendersEachFrameFromItsOwnInputWithSeveralJobs) {
         inputs.push_back(patternedSamples<std::uint8_t>(4 * 2, static_cast<unsigned>(frame)));
         writeRaw(dir / ("in.000" + std::to_string(frame) + ".png"), 4, 2, 4, inputs.back());
     }
-    const ToolRun run = runTool({"render", (dir / "in.####.png").string(),
-                                 (dir / "out" / "f_%03d.tif").string(), "--frames", "3-9",
-                                 "--jobs", "3", "--expand", "1"});
+    const ToolRun run =
+        runTool({"render", (dir / "in.####.png").string(), (dir / "out" / "f_%03d.tif").string(),
+                 "--frames", "3-9", "--jobs", "3", "--expand", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("7 frames"), std::string::npos) << run.out;
     std::vector<std::string> expectedNames;
@@ -152,8 +151,8 @@ TEST(ToolRender, ResumingASequenceSkipsTheFramesAlreadyWritten) {
                  patternedSamples<std::uint8_t>(4, static_cast<unsigned>(frame)));
     std::ofstream(dir / "out3.png") << "written before";
     std::ofstream(dir / "out5.png") << "written before";
-    const std::vector<std::string> args{"render", dir / "in#.png", dir / "out#.png", "--frames",
-                                        "1-6:2,4-5", "--skip-existing"};
+    const std::vector<std::string> args{"render",   dir / "in#.png", dir / "out#.png",
+                                        "--frames", "1-6:2,4-5",     "--skip-existing"};
     const ToolRun run = runTool(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(": 2 frames (2 already written), 2x2"), std::string::npos) << run.out;
@@ -180,9 +179,9 @@ TEST(ToolRender, ANonSquareInputInASquareTileModeIsNoted) {
     ASSERT_EQ(turned.status, 0) << turned.err;
     EXPECT_EQ(turned.err,
               "parquell render: note: Turn CW tiles the top-left 4x4 square of the 6x4 input\n");
-    EXPECT_EQ(runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "turn-cw",
-                       "--quiet"}).err,
-              "");
+    EXPECT_EQ(
+        runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "turn-cw", "--quiet"}).err,
+        "");
     EXPECT_EQ(runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "brick"}).err, "");
 }
 
@@ -201,8 +200,8 @@ TEST(ToolRender, ALayerOverTheSizeLimitIsCappedWithAWarning) {
 TEST(ToolRender, ClassicAndSmartRenderTheSamePicture) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 9, 6, 4, patternedSamples<std::uint16_t>(9 * 6, 2));
-    const std::vector<std::string> common{"--tiling", "Checker Flip 45 deg", "--blend", "40",
-                                          "--expand", "7", "--quiet"};
+    const std::vector<std::string> common{
+        "--tiling", "Checker Flip 45 deg", "--blend", "40", "--expand", "7", "--quiet"};
     std::vector<std::string> smart{"render", dir / "in.png", dir / "smart.png"};
     std::vector<std::string> classic{"render", dir / "in.png", dir / "classic.png", "--classic"};
     smart.insert(smart.end(), common.begin(), common.end());
@@ -230,7 +229,10 @@ TEST(ToolRender, TheSummaryNamesTheOutputSizeAndMode) {
     const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--tiling",
                                  "checker-flip-h", "--right", "5", "--blend", "12.5"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("wrote " + (dir / "out.png").string() + ": 10x3 8-bit, Checker Flip H, blend 12.5%", 0), 0u)
+    EXPECT_EQ(
+        run.out.rfind(
+            "wrote " + (dir / "out.png").string() + ": 10x3 8-bit, Checker Flip H, blend 12.5%", 0),
+        0u)
         << run.out;
     EXPECT_EQ(run.err, "");
 }
@@ -244,13 +246,12 @@ ToolRunOptions onTerminal() {
 TEST(ToolRender, AProgressBarIsDrawnOnlyOnATerminal) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 4, 4, 4, patternedSamples<std::uint8_t>(16, 0));
-    const ToolRun shown = runTool({"render", dir / "in.png", dir / "a.png", "--expand", "100"},
-                                  onTerminal());
+    const ToolRun shown =
+        runTool({"render", dir / "in.png", dir / "a.png", "--expand", "100"}, onTerminal());
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.err.find("] 204/204 rows"), std::string::npos) << shown.err;
     const ToolRun quiet = runTool(
-        {"render", dir / "in.png", dir / "b.png", "--expand", "100", "--quiet"},
-        onTerminal());
+        {"render", dir / "in.png", dir / "b.png", "--expand", "100", "--quiet"}, onTerminal());
     ASSERT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(quiet.out, "");
@@ -296,7 +297,8 @@ TEST(ToolHelp, EveryCommandDescribesItself) {
 TEST(ToolInfo, ModesAndAboutReport) {
     const ToolRun modes = runTool({"modes"});
     EXPECT_EQ(modes.status, 0);
-    EXPECT_NE(modes.out.find("2    Checker Flip H         applies"), std::string::npos) << modes.out;
+    EXPECT_NE(modes.out.find("2    Checker Flip H         applies"), std::string::npos)
+        << modes.out;
     EXPECT_NE(modes.out.find("16   Slide                  off"), std::string::npos);
     const ToolRun about = runTool({"about", "--module", modulePath()});
     EXPECT_EQ(about.status, 0) << about.err;
