@@ -42,7 +42,8 @@ Output:
   --out-depth 8|16|half|32
                      the depth to write; default: the input's, else the least the format
                      holds without loss
-  --compression C    PNG: zlib level 0-9 (default 3); TIFF: none, lzw, zip, packbits;
+  --compression C    PNG: zlib level 0-9 (default 3; 6 to 9 also choose each row's filter,
+                     for smaller files at about twice the time); TIFF: none, lzw, zip, packbits;
                      OpenEXR: none, rle, zip, zips, piz, pxr24, b44, b44a, dwaa, dwab
                      (default: the input's own in the same format, else zip)
   --quality Q        JPEG and WebP quality, 1 to 100; default 95

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,48 @@ TEST(ToolKeepsFileContents, AnEightBitFileGoesToOpenExrAsHalfFloatsThatHoldEvery
     for (std::size_t i = 0; i < input.samples.size(); ++i)
         ASSERT_EQ(std::lround(output.samples[i] * 255.0f), std::lround(input.samples[i] * 255.0f))
             << i;
+}
+
+// The header of an RGB display profile, with no tags: enough for TIFF and for libpng's writer.
+std::vector<unsigned char> iccProfile() {
+    std::vector<unsigned char> profile(136, 0);
+    const auto put = [&](std::size_t at, std::uint32_t v) {
+        for (std::size_t i = 0; i < 4; ++i)
+            profile[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    };
+    put(0, 136);
+    put(8, 0x02100000);   // version 2.1
+    put(12, 0x6D6E7472);  // 'mntr'
+    put(16, 0x52474220);  // 'RGB '
+    put(20, 0x58595A20);  // 'XYZ '
+    put(36, 0x61637370);  // 'acsp'
+    put(68, 0x0000F6D6);  // the D50 illuminant
+    put(72, 0x00010000);
+    put(76, 0x0000D32D);
+    return profile;
+}
+
+TEST(ToolKeepsFileContents, TheColourProfileIsKept) {
+    const TempDirectory dir;
+    const std::vector<unsigned char> profile = iccProfile();
+    const OIIO::TypeDesc bytes(OIIO::TypeDesc::UINT8, static_cast<int>(profile.size()));
+    writeFile(dir / "icc.tif", {specOf(3, OIIO::TypeDesc::UINT8, [&](OIIO::ImageSpec& s) {
+                  s.attribute("ICCProfile", bytes, profile.data());
+              })});
+    for (const char* output : {"out.tif", "out.png"})
+        ASSERT_EQ(
+            runTool({"render", dir / "icc.tif", dir / output, "--expand", "2", "--quiet"}).status,
+            0)
+            << output;
+    const OIIO::ImageSpec tiff = readAll(dir / "out.tif").at(0).spec;
+    const OIIO::ParamValue* kept = tiff.find_attribute("ICCProfile");
+    ASSERT_NE(kept, nullptr);
+    const auto* data = static_cast<const unsigned char*>(kept->data());
+    EXPECT_EQ(std::vector<unsigned char>(data, data + kept->type().size()), profile);
+    // libpng refuses this minimal profile on reading, so the PNG is checked for its chunk.
+    std::ifstream png(dir / "out.png", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>()};
+    EXPECT_NE(file.find("iCCP"), std::string::npos);
 }
 
 TEST(ToolKeepsFileContents, ThePaletteOfAPngBecomesItsColours) {
