@@ -55,9 +55,7 @@ void checkResult(const CommandResult& result) {
     }
 }
 
-PF_Err hostError(FuzzedDataProvider& data) {
-    return data.PickValueInArray(kHostErrors);
-}
+PF_Err hostError(FuzzedDataProvider& data) { return data.PickValueInArray(kHostErrors); }
 
 // Mostly no fault: a host that fails everywhere at once hides the paths behind the first one.
 PF_Err maybeError(FuzzedDataProvider& data) {
@@ -135,12 +133,9 @@ Depth anyDepth(FuzzedDataProvider& data) {
 Image anyImage(FuzzedDataProvider& data, Depth depth) {
     const auto side = [&] {
         switch (data.ConsumeIntegralInRange(0, 3)) {
-        case 0:
-            return A_long{0};
-        case 1:
-            return A_long{1};
-        default:
-            return data.ConsumeIntegralInRange<A_long>(0, 20);
+            case 0: return A_long{0};
+            case 1: return A_long{1};
+            default: return data.ConsumeIntegralInRange<A_long>(0, 20);
         }
     };
     const A_long width = side();
@@ -149,25 +144,25 @@ Image anyImage(FuzzedDataProvider& data, Depth depth) {
     for (A_long y = 0; y < height; ++y) {
         for (A_long x = 0; x < width; ++x) {
             switch (depth) {
-            case Depth::k8:
-                image.at<PF_Pixel>(x, y) = {
-                    data.ConsumeIntegral<A_u_char>(), data.ConsumeIntegral<A_u_char>(),
-                    data.ConsumeIntegral<A_u_char>(), data.ConsumeIntegral<A_u_char>()};
-                break;
-            case Depth::k16: {
-                const auto c = [&] {
-                    return data.ConsumeIntegralInRange<A_u_short>(0, PF_MAX_CHAN16);
-                };
-                image.at<PF_Pixel16>(x, y) = {c(), c(), c(), c()};
-                break;
-            }
-            case Depth::kFloat: {
-                const auto c = [&] {
-                    return static_cast<float>(data.ConsumeIntegralInRange(-64, 320)) / 256.0f;
-                };
-                image.at<PF_PixelFloat>(x, y) = {c(), c(), c(), c()};
-                break;
-            }
+                case Depth::k8:
+                    image.at<PF_Pixel>(x, y) = {
+                        data.ConsumeIntegral<A_u_char>(), data.ConsumeIntegral<A_u_char>(),
+                        data.ConsumeIntegral<A_u_char>(), data.ConsumeIntegral<A_u_char>()};
+                    break;
+                case Depth::k16: {
+                    const auto c = [&] {
+                        return data.ConsumeIntegralInRange<A_u_short>(0, PF_MAX_CHAN16);
+                    };
+                    image.at<PF_Pixel16>(x, y) = {c(), c(), c(), c()};
+                    break;
+                }
+                case Depth::kFloat: {
+                    const auto c = [&] {
+                        return static_cast<float>(data.ConsumeIntegralInRange(-64, 320)) / 256.0f;
+                    };
+                    image.at<PF_PixelFloat>(x, y) = {c(), c(), c(), c()};
+                    break;
+                }
             }
         }
     }
@@ -183,16 +178,15 @@ PF_LRect anyRect(FuzzedDataProvider& data, A_long reach) {
 A_long anyParamValue(FuzzedDataProvider& data, PF_ParamIndex index) {
     if (data.ConsumeBool()) return data.ConsumeIntegral<A_long>();
     switch (index) {
-    case PARAM_TILING:
-        return data.ConsumeIntegralInRange<A_long>(-2, 19);
-    case PARAM_BLEND_BORDERS:
-        return data.PickValueInArray<A_long>({0, 1, 32768, 65535, 65536, 65537, 131072, -1, -65536,
-                                              std::numeric_limits<A_long>::max(),
-                                              std::numeric_limits<A_long>::min()});
-    default:
-        return data.PickValueInArray<A_long>({0, 1, 7, 20000, 20001, 30000, -1, -20,
-                                              std::numeric_limits<A_long>::max(),
-                                              std::numeric_limits<A_long>::min()});
+        case PARAM_TILING: return data.ConsumeIntegralInRange<A_long>(-2, 19);
+        case PARAM_BLEND_BORDERS:
+            return data.PickValueInArray<A_long>({0, 1, 32768, 65535, 65536, 65537, 131072, -1,
+                                                  -65536, std::numeric_limits<A_long>::max(),
+                                                  std::numeric_limits<A_long>::min()});
+        default:
+            return data.PickValueInArray<A_long>({0, 1, 7, 20000, 20001, 30000, -1, -20,
+                                                  std::numeric_limits<A_long>::max(),
+                                                  std::numeric_limits<A_long>::min()});
     }
 }
 
@@ -211,12 +205,9 @@ bool hasSentinelPixel(const Image& image) {
 
 bool hasSentinel(const Image& image) {
     switch (image.depth()) {
-    case Depth::k8:
-        return hasSentinelPixel<PF_Pixel>(image);
-    case Depth::k16:
-        return hasSentinelPixel<PF_Pixel16>(image);
-    case Depth::kFloat:
-        return hasSentinelPixel<PF_PixelFloat>(image);
+        case Depth::k8: return hasSentinelPixel<PF_Pixel>(image);
+        case Depth::k16: return hasSentinelPixel<PF_Pixel16>(image);
+        case Depth::kFloat: return hasSentinelPixel<PF_PixelFloat>(image);
     }
     return false;
 }
@@ -338,29 +329,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     for (int step = 0; step < 8 && data.remaining_bytes() > 0; ++step) {
         switch (data.ConsumeIntegralInRange(0, 6)) {
-        case 0:
-        case 1: {
-            const auto index =
-                data.ConsumeIntegralInRange<PF_ParamIndex>(PARAM_EXPAND_RIGHT, PARAM_COUNT - 1);
-            setParam(session, index, anyParamValue(data, index));
-            break;
-        }
-        case 2:
-            renderFrame(session, data);
-            break;
-        case 3:
-            checkResult(session.effect.updateParamsUi(callOptions(data)));
-            break;
-        case 4:
-            checkResult(session.effect.userChangedParam(data.ConsumeIntegral<PF_ParamIndex>(),
-                                                        callOptions(data)));
-            break;
-        case 5:
-            checkResult(session.effect.about(callOptions(data)));
-            break;
-        default:
-            sendRaw(session, data);
-            break;
+            case 0:
+            case 1: {
+                const auto index =
+                    data.ConsumeIntegralInRange<PF_ParamIndex>(PARAM_EXPAND_RIGHT, PARAM_COUNT - 1);
+                setParam(session, index, anyParamValue(data, index));
+                break;
+            }
+            case 2: renderFrame(session, data); break;
+            case 3: checkResult(session.effect.updateParamsUi(callOptions(data))); break;
+            case 4:
+                checkResult(session.effect.userChangedParam(data.ConsumeIntegral<PF_ParamIndex>(),
+                                                            callOptions(data)));
+                break;
+            case 5: checkResult(session.effect.about(callOptions(data))); break;
+            default: sendRaw(session, data); break;
         }
     }
     if (session.effect.ledger().outstanding() != 0) fail("suite left acquired", -1, 0);
