@@ -40,23 +40,25 @@ std::string describeSettings(const EffectSettings& e) {
            std::to_string(e.down) + " up " + std::to_string(e.up);
 }
 
-// Every output directory exists and takes new files, before any frame is rendered; what
-// killed runs left in them is cleared away.
-void prepareOutputDirectories(const std::vector<FrameFiles>& files) {
-    std::set<std::filesystem::path> directories;
-    for (const FrameFiles& f : files)
-        directories.insert(f.output.parent_path().empty() ? "." : f.output.parent_path());
-    for (const std::filesystem::path& directory : directories) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(directory, error))
-            throw Failure("output directory '" + directory.string() + "' " +
-                          (std::filesystem::exists(directory, error) ? "is not a directory"
-                                                                     : "does not exist"));
-        if (::access(directory.c_str(), W_OK | X_OK) != 0)
-            throw Failure("cannot write in directory '" + directory.string() +
-                          "': " + std::generic_category().message(errno));
-        removeStaleTemporaryFiles(directory);
-    }
+// The output directory exists and takes new files, before any frame is rendered; what killed
+// runs left in it is cleared away.
+void prepareOutputDirectory(const std::filesystem::path& directory) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error))
+        throw Failure("output directory '" + directory.string() + "' " +
+                      (std::filesystem::exists(directory, error) ? "is not a directory"
+                                                                 : "does not exist"));
+    if (::access(directory.c_str(), W_OK | X_OK) != 0)
+        throw Failure("cannot write in directory '" + directory.string() +
+                      "': " + std::generic_category().message(errno));
+    removeStaleTemporaryFiles(directory);
+}
+
+// An output that is a directory cannot be replaced: found before its frame is read.
+void refuseDirectoryOutput(const std::filesystem::path& output) {
+    std::error_code error;
+    if (std::filesystem::is_directory(output, error))
+        throw Failure("output is a directory: " + quotedPath(output));
 }
 
 struct FrameOutcome {
@@ -87,7 +89,8 @@ public:
                              std::string(sampleDepthText(*options_.outDepth)) +
                              " pixels (it holds " + format_.depthsText() + ")");
         checkCompression(format_, options_.compression);
-        prepareOutputDirectories(files_);
+        prepareOutputDirectory(files_.outputDirectory());
+        if (!options_.frames) refuseDirectoryOutput(options_.output);
         if (options_.skipExisting) skipFinishedFrames();
     }
 
@@ -140,9 +143,7 @@ private:
             std::error_code error;
             return std::filesystem::is_regular_file(f.output, error);
         };
-        const auto kept = std::remove_if(files_.begin(), files_.end(), finished);
-        skipped_ = static_cast<std::size_t>(files_.end() - kept);
-        files_.erase(kept, files_.end());
+        skipped_ = files_.skipFrames(finished);
     }
 
     FrameRequest frameRequest(A_long bands, unsigned threads) const {
@@ -163,6 +164,7 @@ private:
     FrameOutcome renderFile(const EffectRunner& runner, MemoryBudget& budget,
                             const FrameFiles& files, const FrameRequest& request,
                             const std::function<void(A_long, A_long)>& rowsDone) const {
+        refuseDirectoryOutput(files.output);
         // Held until the frame is written: admitted before its pixels are read.
         MemoryBudget::Reservation memory;
         const auto admit = [&](std::string_view format,
@@ -283,7 +285,7 @@ private:
     }
 
     RenderOptions options_;
-    std::vector<FrameFiles> files_;
+    FramePlan files_;
     std::size_t skipped_ = 0;
     const OutputFormat& format_;
     bool showProgress_;

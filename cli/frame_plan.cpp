@@ -2,7 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <set>
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "cli_error.h"
@@ -24,43 +25,99 @@ std::filesystem::path normalised(const std::filesystem::path& path) {
     return (error ? path : absolute).lexically_normal();
 }
 
-// An output that names an input, by path or as the same file through a link.
-void refuseOverwritingInputs(const std::vector<FrameFiles>& files) {
-    std::set<FileId> inputIds;
-    std::set<std::filesystem::path> inputPaths;
-    for (const FrameFiles& f : files) {
-        if (const auto id = fileId(f.input)) inputIds.insert(*id);
-        inputPaths.insert(normalised(f.input));
-    }
-    for (const FrameFiles& f : files) {
-        const auto id = fileId(f.output);
-        if (inputPaths.contains(normalised(f.output)) || (id && inputIds.contains(*id)))
-            throw UsageError("output '" + f.output.string() + "' is an input file");
-    }
+std::filesystem::path directoryOf(const std::filesystem::path& path) {
+    return path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+}
+
+bool sameDirectory(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::optional<FileId> idA = fileId(a);
+    const std::optional<FileId> idB = fileId(b);
+    if (idA && idB) return *idA == *idB;
+    return normalised(a) == normalised(b);
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The frame whose file name under `pattern` is `name`, if any: the digits between the
+// pattern's head and tail, written as the pattern writes that frame.
+std::optional<int> frameNamed(const FramePattern& pattern, const std::string& name) {
+    const std::string head = std::filesystem::path(pattern.head + "0").filename().string();
+    const std::string_view prefix(head.data(), head.size() - 1);
+    if (name.size() < prefix.size() + pattern.tail.size() || !name.starts_with(prefix) ||
+        !name.ends_with(pattern.tail))
+        return std::nullopt;
+    const std::string_view digits = std::string_view(name).substr(
+        prefix.size(), name.size() - prefix.size() - pattern.tail.size());
+    if (!allDigits(digits) || digits.size() > 9) return std::nullopt;
+    const int frame = std::stoi(std::string(digits));
+    if (std::filesystem::path(pattern.pathOf(frame)).filename() != name) return std::nullopt;
+    return frame;
 }
 
 }  // namespace
 
-std::vector<FrameFiles> planFrames(const std::string& input, const std::string& output,
-                                   const std::optional<FrameList>& frames) {
-    const std::optional<FramePattern> inputPattern = findFramePattern(input);
-    const std::optional<FramePattern> outputPattern = findFramePattern(output);
-    std::vector<FrameFiles> files;
+FramePlan::FramePlan(const std::string& input, const std::string& output,
+                     const std::optional<FrameList>& frames)
+    : input_(input), output_(output), inputPattern_(findFramePattern(input)),
+      outputPattern_(findFramePattern(output)) {
     if (frames) {
-        if (!inputPattern || !outputPattern)
-            throw UsageError(
-                "--frames needs a frame number pattern (#### or %04d) in both "
-                "INPUT and OUTPUT");
-        for (const int frame : *frames)
-            files.push_back({frame, inputPattern->pathOf(frame), outputPattern->pathOf(frame)});
+        if (!inputPattern_ || !outputPattern_)
+            throw UsageError("--frames needs a frame number pattern (#### or %04d) in both "
+                             "INPUT and OUTPUT");
+        frames_ = *frames;
     } else {
-        if (inputPattern || outputPattern)
-            throw UsageError("'" + (inputPattern ? input : output) +
+        if (inputPattern_ || outputPattern_)
+            throw UsageError("'" + (inputPattern_ ? input : output) +
                              "' holds a frame number pattern: give --frames A-B");
-        files.push_back({0, input, output});
+        frames_ = {0};
     }
-    refuseOverwritingInputs(files);
-    return files;
+    refuseOverwritingInputs();
+}
+
+FrameFiles FramePlan::operator[](std::size_t index) const {
+    const int frame = frames_.at(index);
+    if (!inputPattern_) return {frame, input_, output_};
+    return {frame, inputPattern_->pathOf(frame), outputPattern_->pathOf(frame)};
+}
+
+std::filesystem::path FramePlan::outputDirectory() const {
+    // A frame pattern lies in the file name alone, so every frame shares the directory.
+    return directoryOf(output_);
+}
+
+std::size_t FramePlan::skipFrames(const std::function<bool(const FrameFiles&)>& skip) {
+    FrameList kept;
+    for (std::size_t i = 0; i < frames_.size(); ++i)
+        if (!skip((*this)[i])) kept.push_back(frames_[i]);
+    const std::size_t skipped = frames_.size() - kept.size();
+    frames_ = std::move(kept);
+    return skipped;
+}
+
+// An output that names an input, by path or as the same file through a link. Since outputs
+// replace their names and never write into an existing file, only a name matters in a
+// sequence: the outputs' directory is compared once and each output's name in memory, with no
+// look at the disk per frame.
+void FramePlan::refuseOverwritingInputs() const {
+    const auto refuse = [](const std::filesystem::path& output) {
+        return UsageError("output '" + output.string() + "' is an input file");
+    };
+    if (!inputPattern_) {
+        const std::optional<FileId> in = fileId(input_);
+        const std::optional<FileId> out = fileId(output_);
+        if (normalised(input_) == normalised(output_) || (in && out && *in == *out))
+            throw refuse(output_);
+        return;
+    }
+    if (!sameDirectory(directoryOf(input_), directoryOf(output_))) return;
+    const std::unordered_set<int> inputs(frames_.begin(), frames_.end());
+    for (const int frame : frames_) {
+        const std::filesystem::path output = outputPattern_->pathOf(frame);
+        const std::optional<int> named = frameNamed(*inputPattern_, output.filename().string());
+        if (named && inputs.contains(*named)) throw refuse(output);
+    }
 }
 
 }  // namespace cli

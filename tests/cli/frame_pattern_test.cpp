@@ -82,4 +82,24 @@ TEST(FramePlan, AnOutputNamingAnInputIsRefused) {
     EXPECT_NO_THROW(cli::planFrames(input, dir / "out.png", std::nullopt));
 }
 
+TEST(FramePlan, ASequencesOutputsAreCheckedAgainstItsInputsByName) {
+    const TempDirectory dir;
+    std::filesystem::create_directory(dir / "in");
+    std::filesystem::create_directory_symlink(dir / "in", dir / "alias");
+    const auto path = [&](const char* name) { return (dir / name).string(); };
+    // Frame 2's output is frame 12's input; without frame 12 nothing is overwritten.
+    EXPECT_THROW(cli::planFrames(path("in/a#.png"), path("in/a1#.png"), cli::FrameList{2, 12}),
+                 cli::UsageError);
+    EXPECT_NO_THROW(cli::planFrames(path("in/a#.png"), path("in/a1#.png"), cli::FrameList{2, 3}));
+    // The same directory under another name.
+    EXPECT_THROW(cli::planFrames(path("in/f.####.png"), path("alias/f.%04d.png"),
+                                 cli::FrameList{7}),
+                 cli::UsageError);
+    EXPECT_THROW(cli::planFrames(path("in/####.png"), path("./in/%04d.png"), cli::FrameList{7}),
+                 cli::UsageError);
+    EXPECT_NO_THROW(cli::planFrames(path("in/f.####.png"), path("in/f.%03d.png"),
+                                    cli::FrameList{7, 8}));
+    EXPECT_NO_THROW(cli::planFrames(path("in/f.####.png"), path("f.####.png"), cli::FrameList{7}));
+}
+
 }  // namespace

@@ -78,6 +78,7 @@ TEST(ToolErrors, EachBadInputFailsCleanlyWithAClearMessage) {
          2,
          "--blend '101' is out of range (0 to 100)"},
         {"output is the input", {"DIR/in.png", "DIR/./in.png"}, 2, "is an input file"},
+        {"output is a directory", {"DIR/in.png", "DIR/folder.png"}, 1, "output is a directory"},
         {"missing output directory", {"DIR/in.png", "DIR/none/out.png"}, 1, "does not exist"},
         {"output directory is a file",
          {"DIR/in.png", "DIR/plain/out.png"},

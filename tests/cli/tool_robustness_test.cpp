@@ -187,6 +187,40 @@ TEST(ToolSignals, AHangupIgnoredAtTheStartDoesNotStopTheRender) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.png", "out.png"}));
 }
 
+// The paths of a million frames, made all at once, took 0.7 GB and many seconds before the
+// first frame was even looked at; made as each frame comes, the first missing input is found
+// at once, in an address space far too small for them all.
+TEST(ToolSequences, FramesArePlannedAsTheyCome) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    const TempDirectory dir;
+    ToolRunOptions tightMemory;
+    // The libraries and a stack for each of the host's threads, with room to spare.
+    tightMemory.addressSpaceLimit =
+        (std::uint64_t{600} + 10 * std::max(1u, std::thread::hardware_concurrency())) << 20;
+    tightMemory.environment = {"MALLOC_ARENA_MAX=2"};
+    const ToolRun run =
+        runTool({"render", (dir / "in.####.png").string(), (dir / "out.####.png").string(),
+                 "--frames", "0-999999", "--jobs", "1", "--threads", "1", "--quiet"},
+                tightMemory);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lastLine(run.err), "parquell render: frame 0: input not found: '" +
+                                     (dir / "in.0000.png").string() + "'");
+}
+
+TEST(ToolOutputs, AnOutputThatIsADirectoryIsRefusedBeforeItsFrameIsRead) {
+    const TempDirectory dir;
+    writeNoise(dir / "f1.png", 8);
+    std::filesystem::create_directory(dir / "o1.png");
+    const ToolRun run = runTool({"render", (dir / "f#.png").string(), (dir / "o#.png").string(),
+                                 "--frames", "1-2", "--jobs", "1", "--quiet"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lastLine(run.err), "parquell render: frame 1: output is a directory: '" +
+                                     (dir / "o1.png").string() + "'");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"f1.png", "o1.png"}));
+}
+
 TEST(ToolMemory, AFrameThatCannotFitAloneIsRefusedWithTheSizeItNeeds) {
     const TempDirectory dir;
     writeNoise(dir / "in.png", 64);
