@@ -50,7 +50,8 @@ size_t CheckedWriteProxy::pwrite(const void* buffer, size_t size, int64_t offset
         done += static_cast<size_t>(n);
     }
     const std::int64_t end = offset + static_cast<std::int64_t>(done);
-    for (std::int64_t known = size_.load(); end > known && !size_.compare_exchange_weak(known, end);) {
+    for (std::int64_t known = size_.load();
+         end > known && !size_.compare_exchange_weak(known, end);) {
     }
     return done;
 }

@@ -22,10 +22,11 @@ constexpr std::uint64_t kB44Ratio = 11;
 
 std::optional<std::uint64_t> tiffRatio(int compression) {
     switch (compression) {
-        case 1: return 1;                            // none
-        case 5: return kLzwRatio;                    // LZW
-        case 8: case 32946: return kDeflateRatio;    // deflate, old-style deflate
-        case 32773: return kRunLengthRatio;          // PackBits
+        case 1: return 1;          // none
+        case 5: return kLzwRatio;  // LZW
+        case 8:
+        case 32946: return kDeflateRatio;    // deflate, old-style deflate
+        case 32773: return kRunLengthRatio;  // PackBits
         default: return std::nullopt;
     }
 }
@@ -48,7 +49,8 @@ std::optional<std::uint64_t> densestRatio(const StoredImage& image) {
 
 unsigned smallestSampleBits(const OIIO::ImageSpec& spec) {
     std::size_t bytes = spec.format.size();
-    for (const OIIO::TypeDesc& channel : spec.channelformats) bytes = std::min(bytes, channel.size());
+    for (const OIIO::TypeDesc& channel : spec.channelformats)
+        bytes = std::min(bytes, channel.size());
     const int bits = spec.get_int_attribute("oiio:BitsPerSample", 0);
     if (bits > 0 && static_cast<std::size_t>(bits) < bytes * 8) return static_cast<unsigned>(bits);
     return static_cast<unsigned>(std::max<std::size_t>(bytes, 1) * 8);
@@ -87,8 +89,8 @@ void checkClaimedSize(const std::filesystem::path& path, std::string_view format
         if (needed > fileBytes)
             throw Failure("cannot read " + quotedPath(path) + ": the file claims " +
                           std::to_string(spec.width) + "x" + std::to_string(spec.height) +
-                          " pixels, which need at least " + byteCount(needed) +
-                          ", but it holds " + byteCount(fileBytes));
+                          " pixels, which need at least " + byteCount(needed) + ", but it holds " +
+                          byteCount(fileBytes));
     }
 }
 

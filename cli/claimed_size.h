@@ -21,7 +21,7 @@ struct StoredImage {
     int tiffCompression = 0;       // TIFF's compression tag; 0 where there is none
     std::uint64_t width = 0;
     std::uint64_t height = 0;
-    unsigned bitsPerSample = 8;    // the smallest channel's
+    unsigned bitsPerSample = 8;  // the smallest channel's
 };
 
 // The fewest bytes that can hold the subimage's pixels: one channel of them at the smallest

@@ -12,10 +12,10 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "effect_runner.h"
+#include "frame_memory.h"
 #include "frame_plan.h"
 #include "help_text.h"
 #include "image_file.h"
-#include "frame_memory.h"
 #include "job_count.h"
 #include "memory_budget.h"
 #include "output_spec.h"
@@ -45,9 +45,9 @@ std::string describeSettings(const EffectSettings& e) {
 void prepareOutputDirectory(const std::filesystem::path& directory) {
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error))
-        throw Failure("output directory '" + directory.string() + "' " +
-                      (std::filesystem::exists(directory, error) ? "is not a directory"
-                                                                 : "does not exist"));
+        throw Failure(
+            "output directory '" + directory.string() + "' " +
+            (std::filesystem::exists(directory, error) ? "is not a directory" : "does not exist"));
     if (::access(directory.c_str(), W_OK | X_OK) != 0)
         throw Failure("cannot write in directory '" + directory.string() +
                       "': " + std::generic_category().message(errno));
@@ -151,7 +151,8 @@ private:
     }
 
     FrameMemoryRequest memoryRequest(A_long bands) const {
-        return {options_.depth, options_.effect, options_.downsample, bands};
+        return {options_.depth, options_.effect, options_.downsample, bands,
+                format_.oiioName == "openexr"};
     }
 
     // What one frame holds at its peak, estimated from the first input's header.
@@ -167,8 +168,7 @@ private:
         refuseDirectoryOutput(files.output);
         // Held until the frame is written: admitted before its pixels are read.
         MemoryBudget::Reservation memory;
-        const auto admit = [&](std::string_view format,
-                               std::span<const OIIO::ImageSpec> headers) {
+        const auto admit = [&](std::string_view format, std::span<const OIIO::ImageSpec> headers) {
             memory = budget.reserve(frameMemory(headers, format, memoryRequest(request.bands)),
                                     quotedPath(files.input));
         };
@@ -241,9 +241,9 @@ private:
     }
 
     FrameOutcome renderSequence(const EffectRunner& runner, MemoryBudget& budget) const {
-        const JobPlan plan = planJobs(options_.jobs, options_.threads, files_.size(),
-                                      options_.jobs == 0 ? frameBytes() : 0, coreCount(),
-                                      budget.capacity());
+        const JobPlan plan =
+            planJobs(options_.jobs, options_.threads, files_.size(),
+                     options_.jobs == 0 ? frameBytes() : 0, coreCount(), budget.capacity());
         ProgressBar bar(stderr, showProgress_, static_cast<long>(files_.size()), "frames");
         std::atomic<std::size_t> next{0};
         std::atomic<bool> failed{false};

@@ -1,6 +1,7 @@
 #include "frame_memory.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "channel_mapping.h"
 #include "image_file.h"
@@ -12,9 +13,11 @@ namespace {
 // The host's largest layer side, to which the effect holds its output.
 constexpr std::uint64_t kMaxOutputSide = 30000;
 // Rows in the strips that files are read and written in, and the margin for what the
-// libraries keep besides (OpenEXR's line buffers for its threads, libpng's rows, ...).
-constexpr std::uint64_t kStripRows = 64;
+// libraries keep besides (libpng's rows, libtiff's compressed strips, ...).
+constexpr std::uint64_t kStripRows = 256;
 constexpr std::uint64_t kLibraryMargin = std::uint64_t{16} << 20;
+// OpenEXR's block of rows for most compressions (PIZ, B44, DWAA; fewer for the others).
+constexpr std::uint64_t kExrBlockRows = 32;
 
 std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
@@ -24,16 +27,21 @@ std::uint64_t outputSide(std::uint64_t side, A_long before, A_long after, std::u
     return std::min(grown, kMaxOutputSide);
 }
 
-// The rows of the file's own samples that its decoder holds at once.
+// The rows of the file's own samples that its decoder holds at once, besides OpenEXR's pool.
 std::uint64_t decodedRows(const OIIO::ImageSpec& spec, std::string_view format) {
     const auto height = static_cast<std::uint64_t>(spec.height);
-    if (format == "openexr") return std::min(height, kStripRows + 256);  // a band of chunks
+    if (format == "openexr") return 0;
     if (format == "tiff") {
         const int rows = spec.tile_height > 0 ? spec.tile_height
                                               : spec.get_int_attribute("tiff:RowsPerStrip", 0);
-        if (rows > 0) return std::min(height, kStripRows + static_cast<std::uint64_t>(rows));
+        if (rows > 0) return std::min(height, static_cast<std::uint64_t>(rows));
     }
     return height;  // PNG, and readers that decode the whole image
+}
+
+// Two blocks of rows for each thread of OpenEXR's pool, one per core, in each open file.
+std::uint64_t exrPoolRows() {
+    return 2 * kExrBlockRows * std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -47,8 +55,7 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         const auto width = static_cast<std::uint64_t>(std::max(spec.width, 0));
         const auto height = static_cast<std::uint64_t>(std::max(spec.height, 0));
         const auto channels = static_cast<std::uint64_t>(std::max(spec.nchannels, 1));
-        const pqhost::Depth depth =
-            request.depth.value_or(defaultRenderDepth(sampleDepthOf(spec)));
+        const pqhost::Depth depth = request.depth.value_or(defaultRenderDepth(sampleDepthOf(spec)));
         const std::uint64_t pixel = pqhost::pixelSize(depth);
         const auto images = static_cast<std::uint64_t>(
             planChannels(spec.nchannels, spec.channelnames, spec.alpha_channel).images());
@@ -58,11 +65,16 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         total += images * pixel * (width * height + outWidth * outHeight);
         if (n > 1) total += pixel * ceilDiv(width, n) * ceilDiv(height, n);
         if (request.bands > 1)
-            total += pixel * outWidth * ceilDiv(outHeight, static_cast<std::uint64_t>(request.bands));
+            total +=
+                pixel * outWidth * ceilDiv(outHeight, static_cast<std::uint64_t>(request.bands));
         const std::uint64_t sampleBytes = std::max<std::uint64_t>(spec.format.size(), 1);
-        total += decodedRows(spec, format) * width * channels * sampleBytes;
-        // The tool's strip, and the writer's own copy of it in the file's sample type.
-        total += 2 * kStripRows * outWidth * channels * sizeof(float);
+        const std::uint64_t inRow = width * channels * sampleBytes;
+        const std::uint64_t outRow = outWidth * channels * sizeof(float);
+        total += decodedRows(spec, format) * inRow;
+        if (format == "openexr") total += exrPoolRows() * inRow;
+        if (request.exrOutput) total += exrPoolRows() * outRow;
+        // The tool's strips, each with the library's copy of it in the other sample type.
+        total += 2 * kStripRows * (inRow + outRow);
     }
     return total;
 }

@@ -60,12 +60,15 @@ std::optional<int> frameNamed(const FramePattern& pattern, const std::string& na
 
 FramePlan::FramePlan(const std::string& input, const std::string& output,
                      const std::optional<FrameList>& frames)
-    : input_(input), output_(output), inputPattern_(findFramePattern(input)),
+    : input_(input),
+      output_(output),
+      inputPattern_(findFramePattern(input)),
       outputPattern_(findFramePattern(output)) {
     if (frames) {
         if (!inputPattern_ || !outputPattern_)
-            throw UsageError("--frames needs a frame number pattern (#### or %04d) in both "
-                             "INPUT and OUTPUT");
+            throw UsageError(
+                "--frames needs a frame number pattern (#### or %04d) in both "
+                "INPUT and OUTPUT");
         frames_ = *frames;
     } else {
         if (inputPattern_ || outputPattern_)

@@ -41,7 +41,7 @@ private:
 
     std::string input_;
     std::string output_;
-    std::optional<FramePattern> inputPattern_;   // set for a sequence
+    std::optional<FramePattern> inputPattern_;  // set for a sequence
     std::optional<FramePattern> outputPattern_;
     FrameList frames_;  // {0} for a single image
 };

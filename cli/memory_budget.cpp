@@ -85,9 +85,8 @@ MemoryBudget::Reservation MemoryBudget::reserve(std::uint64_t bytes, std::string
                       " this run may use (--memory-limit sets it)");
     std::unique_lock lock(mutex_);
     const std::uint64_t ticket = nextTicket_++;
-    changed_.wait(lock, [&] {
-        return cancelled_ || (ticket == serving_ && held_ + bytes <= capacity_);
-    });
+    changed_.wait(lock,
+                  [&] { return cancelled_ || (ticket == serving_ && held_ + bytes <= capacity_); });
     if (cancelled_) throw Failure("the run was stopped");
     held_ += bytes;
     ++serving_;
@@ -151,8 +150,8 @@ std::uint64_t parseMemorySize(std::string_view option, std::string_view text) {
                           std::string(text) + "'");
     };
     double number = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number,
-                                           std::chars_format::fixed);
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed);
     if (ec != std::errc{} || !std::isfinite(number) || number < 0.0) throw fail();
     std::string_view unit = text.substr(static_cast<std::size_t>(end - text.data()));
     double scale = 1.0;

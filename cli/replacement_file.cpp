@@ -120,8 +120,7 @@ void removeTemporaryFilesOnInterrupt() {
     for (const int signal : kFatalSignals) sigaddset(&handler.sa_mask, signal);
     for (const int signal : kFatalSignals) {
         struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-            continue;
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
         ::sigaction(signal, &handler, nullptr);
     }
 }

@@ -33,8 +33,8 @@ bool removeIfUnlocked(const std::filesystem::path& path) {
 int removeStaleTemporaryFiles(const std::filesystem::path& directory) {
     int removed = 0;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(directory, error), end;
-         !error && entry != end; entry.increment(error)) {
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
         const std::optional<pid_t> owner = temporaryNameOwner(entry->path().filename().string());
         if (!owner || *owner == ::getpid() || processExists(*owner)) continue;
         if (removeIfUnlocked(entry->path())) ++removed;

@@ -9,6 +9,7 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <sched.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -191,7 +191,8 @@ std::uint32_t crc32(const std::string& bytes) {
 
 std::string bigEndian(std::uint32_t value) {
     std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
     return bytes;
 }
 
@@ -208,7 +209,8 @@ std::string pngChunk(const std::string& type, const std::string& data) {
 
 // 8-bit RGBA, and an image stream of nothing at all.
 std::string claimingPng() {
-    const std::string header = bigEndian(30000) + bigEndian(30000) + std::string("\x08\x06\0\0\0", 5);
+    const std::string header =
+        bigEndian(30000) + bigEndian(30000) + std::string("\x08\x06\0\0\0", 5);
     return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
            pngChunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
            pngChunk("IEND", "");
@@ -221,13 +223,13 @@ std::string claimingTiff(const fs::path& scratch) {
     OIIO::ImageSpec spec(4, 4, 4, OIIO::TypeDesc::UINT8);
     spec.attribute("compression", "none");
     const std::vector<std::uint8_t> pixels(64, 128);
-    if (!out->open(small.string(), spec) || !out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) ||
-        !out->close())
+    if (!out->open(small.string(), spec) ||
+        !out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) || !out->close())
         return {};
     std::string bytes = readBytes(small);
     for (const int tag : {0x100, 0x101}) {  // ImageWidth, ImageLength: SHORT, 1, 4
-        const std::string entry{static_cast<char>(tag & 0xFF), static_cast<char>(tag >> 8), 3, 0,
-                                1, 0, 0, 0, 4, 0};
+        const std::string entry{
+            static_cast<char>(tag & 0xFF), static_cast<char>(tag >> 8), 3, 0, 1, 0, 0, 0, 4, 0};
         const std::size_t at = bytes.find(entry);
         if (at == std::string::npos) return {};
         putLittleEndian(bytes, at + 8, std::uint16_t{30000});
@@ -243,14 +245,14 @@ std::string claimingExr(const fs::path& scratch) {
     OIIO::ImageSpec spec(4, 4, 4, OIIO::TypeDesc::HALF);
     spec.attribute("compression", "none");
     const std::vector<float> pixels(64, 0.5f);
-    if (!out->open(small.string(), spec) || !out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) ||
-        !out->close())
+    if (!out->open(small.string(), spec) ||
+        !out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()) || !out->close())
         return {};
     const std::string file = readBytes(small);
     const std::size_t lineBytes = 4 * 4 * 2;
     std::string header = file.substr(0, file.size() - 4 * (8 + 8 + lineBytes));
-    for (const std::string& name : {std::string("dataWindow\0box2i\0", 17),
-                                   std::string("displayWindow\0box2i\0", 20)}) {
+    for (const std::string& name :
+         {std::string("dataWindow\0box2i\0", 17), std::string("displayWindow\0box2i\0", 20)}) {
         const std::size_t at = header.find(name);
         if (at == std::string::npos) return {};
         putLittleEndian(header, at + name.size() + 4 + 8, std::int32_t{29999});

@@ -43,12 +43,12 @@ TEST(ClaimedSize, FilesOfOneColourPassInEveryCompression) {
         OIIO::TypeDesc type;
     };
     const Case cases[] = {
-        {"a.png", "zip:9", OIIO::TypeDesc::UINT8},   {"b.png", "zip:9", OIIO::TypeDesc::UINT16},
-        {"c.tif", "zip:9", OIIO::TypeDesc::UINT8},   {"d.tif", "lzw", OIIO::TypeDesc::UINT8},
+        {"a.png", "zip:9", OIIO::TypeDesc::UINT8},    {"b.png", "zip:9", OIIO::TypeDesc::UINT16},
+        {"c.tif", "zip:9", OIIO::TypeDesc::UINT8},    {"d.tif", "lzw", OIIO::TypeDesc::UINT8},
         {"e.tif", "packbits", OIIO::TypeDesc::UINT8}, {"f.tif", "none", OIIO::TypeDesc::FLOAT},
-        {"g.exr", "zip", OIIO::TypeDesc::HALF},      {"h.exr", "zips", OIIO::TypeDesc::FLOAT},
-        {"i.exr", "rle", OIIO::TypeDesc::HALF},      {"j.exr", "pxr24", OIIO::TypeDesc::FLOAT},
-        {"k.exr", "b44a", OIIO::TypeDesc::HALF},     {"l.exr", "b44", OIIO::TypeDesc::HALF},
+        {"g.exr", "zip", OIIO::TypeDesc::HALF},       {"h.exr", "zips", OIIO::TypeDesc::FLOAT},
+        {"i.exr", "rle", OIIO::TypeDesc::HALF},       {"j.exr", "pxr24", OIIO::TypeDesc::FLOAT},
+        {"k.exr", "b44a", OIIO::TypeDesc::HALF},      {"l.exr", "b44", OIIO::TypeDesc::HALF},
         {"m.exr", "none", OIIO::TypeDesc::HALF},
     };
     const int side = 1024;

@@ -92,13 +92,13 @@ TEST(FramePlan, ASequencesOutputsAreCheckedAgainstItsInputsByName) {
                  cli::UsageError);
     EXPECT_NO_THROW(cli::planFrames(path("in/a#.png"), path("in/a1#.png"), cli::FrameList{2, 3}));
     // The same directory under another name.
-    EXPECT_THROW(cli::planFrames(path("in/f.####.png"), path("alias/f.%04d.png"),
-                                 cli::FrameList{7}),
-                 cli::UsageError);
+    EXPECT_THROW(
+        cli::planFrames(path("in/f.####.png"), path("alias/f.%04d.png"), cli::FrameList{7}),
+        cli::UsageError);
     EXPECT_THROW(cli::planFrames(path("in/####.png"), path("./in/%04d.png"), cli::FrameList{7}),
                  cli::UsageError);
-    EXPECT_NO_THROW(cli::planFrames(path("in/f.####.png"), path("in/f.%03d.png"),
-                                    cli::FrameList{7, 8}));
+    EXPECT_NO_THROW(
+        cli::planFrames(path("in/f.####.png"), path("in/f.%03d.png"), cli::FrameList{7, 8}));
     EXPECT_NO_THROW(cli::planFrames(path("in/f.####.png"), path("f.####.png"), cli::FrameList{7}));
 }
 

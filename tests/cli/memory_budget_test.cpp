@@ -22,7 +22,8 @@ int mostAtOnce(std::uint64_t capacity, std::uint64_t bytes, int threads) {
             for (int frame = 0; frame < 5; ++frame) {
                 const cli::MemoryBudget::Reservation held = budget.reserve(bytes, "a frame");
                 const int now = ++inFlight;
-                for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+                for (int seen = most.load();
+                     now > seen && !most.compare_exchange_weak(seen, now);) {
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 --inFlight;
@@ -44,8 +45,9 @@ TEST(MemoryBudget, AFrameLargerThanTheWholeBudgetIsRefusedWithItsSize) {
         budget.reserve(std::uint64_t{14} << 30, "'big.exr'");
         ADD_FAILURE() << "admitted";
     } catch (const cli::Failure& e) {
-        EXPECT_STREQ(e.what(), "'big.exr' needs 14 GiB of memory to render, more than the "
-                               "3.0 GiB this run may use (--memory-limit sets it)");
+        EXPECT_STREQ(e.what(),
+                     "'big.exr' needs 14 GiB of memory to render, more than the "
+                     "3.0 GiB this run may use (--memory-limit sets it)");
     }
     EXPECT_NO_THROW(budget.reserve(std::uint64_t{3} << 30, "'whole.exr'"));
 }

@@ -85,7 +85,8 @@ TEST(ReplacementFile, CommittingOverADirectoryFailsAndRemovesTheTemporaryFile) {
 TEST(ReplacementFile, AReplacedFileKeepsItsPermissionBits) {
     const TempDirectory dir;
     for (const std::filesystem::perms bits :
-         {std::filesystem::perms(0444), std::filesystem::perms(0640), std::filesystem::perms(0755)}) {
+         {std::filesystem::perms(0444), std::filesystem::perms(0640),
+          std::filesystem::perms(0755)}) {
         { std::ofstream(dir / "out.png") << "old"; }
         std::filesystem::permissions(dir / "out.png", bits);
         {

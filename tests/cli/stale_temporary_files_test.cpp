@@ -80,8 +80,8 @@ TEST(StaleTemporaryFiles, OnlyFilesOfEndedRunsThatNobodyHoldsAreRemoved) {
     ::close(holder.release);
     ::waitpid(holder.pid, nullptr, 0);
 
-    std::vector<std::string> expected{heldElsewhere, live, own, ".out.png.123-0.part", "out.png",
-                                      cli::temporaryName(ended, 2)};
+    std::vector<std::string> expected{
+        heldElsewhere, live, own, ".out.png.123-0.part", "out.png", cli::temporaryName(ended, 2)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.entries(), expected);
 }

@@ -90,15 +90,14 @@ TEST(ToolInputs, OnlyRegularFilesAreRead) {
         std::string input;
         const char* kind;
     };
-    for (const Case& c : {Case{"/dev/zero", "a character device"},
-                          Case{"/dev/urandom", "a character device"},
-                          Case{(dir / "fifo.png").string(), "a FIFO"},
-                          Case{socketPath, "a socket"}}) {
+    for (const Case& c :
+         {Case{"/dev/zero", "a character device"}, Case{"/dev/urandom", "a character device"},
+          Case{(dir / "fifo.png").string(), "a FIFO"}, Case{socketPath, "a socket"}}) {
         SCOPED_TRACE(c.input);
         const ToolRun run = runTool({"render", c.input, dir / "out.png"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(lastLine(run.err), "parquell render: input is not a regular file: '" + c.input +
-                                         "' is " + c.kind);
+        EXPECT_EQ(lastLine(run.err),
+                  "parquell render: input is not a regular file: '" + c.input + "' is " + c.kind);
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"fifo.png", "socket.png"}));
     }
     ::close(sock);
@@ -123,8 +122,7 @@ TEST(ToolOutputs, AReplacedOutputKeepsItsPermissionBits) {
     const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--quiet"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readRaw<std::uint8_t>(dir / "out.png").spec.width, 8);
-    EXPECT_EQ(std::filesystem::status(dir / "out.png").permissions(),
-              std::filesystem::perms(0444));
+    EXPECT_EQ(std::filesystem::status(dir / "out.png").permissions(), std::filesystem::perms(0444));
 }
 
 // kill -9 leaves the temporary file of the frame in the making; the next run beside it
@@ -224,8 +222,8 @@ TEST(ToolOutputs, AnOutputThatIsADirectoryIsRefusedBeforeItsFrameIsRead) {
 TEST(ToolMemory, AFrameThatCannotFitAloneIsRefusedWithTheSizeItNeeds) {
     const TempDirectory dir;
     writeNoise(dir / "in.png", 64);
-    const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--expand", "1000",
-                                 "--memory-limit", "1M"});
+    const ToolRun run = runTool(
+        {"render", dir / "in.png", dir / "out.png", "--expand", "1000", "--memory-limit", "1M"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(lastLine(run.err).find("parquell render: '" + (dir / "in.png").string() + "' needs "),
               std::string::npos)
@@ -301,10 +299,10 @@ TEST(ToolMemory, ABudgetForOneFrameAdmitsOneFrameOfASequenceAtATime) {
     const std::uint64_t frame = cli::frameMemory({&spec, 1}, "png", request);
 
     TemporaryFileWatch watch(dir / "out");
-    const ToolRun run = runTool({"render", (dir / "in.#.png").string(),
-                                 (dir / "out" / "f.#.png").string(), "--frames", "1-6", "--jobs",
-                                 "4", "--expand", "300", "--memory-limit",
-                                 std::to_string(frame * 3 / 2), "--quiet"});
+    const ToolRun run =
+        runTool({"render", (dir / "in.#.png").string(), (dir / "out" / "f.#.png").string(),
+                 "--frames", "1-6", "--jobs", "4", "--expand", "300", "--memory-limit",
+                 std::to_string(frame * 3 / 2), "--quiet"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(entriesOf(dir / "out").size(), 6u);
     EXPECT_EQ(watch.mostAtOnce(), 1);
