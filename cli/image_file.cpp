@@ -11,6 +11,7 @@
 #include "claimed_size.h"
 #include "cli_error.h"
 #include "input_file_check.h"
+#include "png_structure.h"
 #include "replacement_file.h"
 
 namespace cli {
@@ -160,6 +161,7 @@ SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
 InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
                         const AdmitFile& admit) {
     requireRegularInput(path);
+    checkPngStructure(path);
 
     sizeExrThreadPool();
     OIIO::ImageSpec config;

@@ -135,6 +135,7 @@ TEST(ToolErrors, EachBadInputFailsCleanlyWithAClearMessage) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, "");
         const std::string message = lastLine(run.err);
+        EXPECT_EQ(message + "\n", run.err);  // one line, the tool's own, no library's before it
         EXPECT_EQ(message.rfind("parquell render: ", 0), 0u) << run.err;
         EXPECT_NE(message.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(dir.entries(), before);  // no output, no temporary file

@@ -112,7 +112,8 @@ struct KeepCase {
     std::vector<std::string> channels;
     int tileWidth = 0;
     std::vector<std::pair<const char*, std::string>> attributes;  // as get_string_attribute
-    bool lossyInput = false;  // compressed with loss: only the metadata is compared
+    bool lossyInput = false;             // compressed with loss: only the metadata is compared
+    std::vector<std::string> args = {};  // more options
 };
 
 std::vector<std::string> names(std::initializer_list<const char*> list) {
@@ -176,6 +177,19 @@ TEST(ToolKeepsFileContents, EachInputKeepsItsChannelsDepthTilesAndAttributes) {
          names({"R", "G", "B", "A"}),
          16,
          {{"compression", "zip"}}},
+        {"tiled 8-bit TIFF", "tiled8.tif", "out.tif",
+         specOf(4, TypeDesc::UINT8, [](OIIO::ImageSpec& s) { s.tile_width = s.tile_height = 32; }),
+         TypeDesc::UINT8, names({"R", "G", "B", "A"}), 32},
+        {"EXR compression asked for",
+         "zip.exr",
+         "out.exr",
+         specOf(4, TypeDesc::HALF, [](OIIO::ImageSpec& s) { s.attribute("compression", "zip"); }),
+         TypeDesc::HALF,
+         names({"R", "G", "B", "A"}),
+         0,
+         {{"compression", "piz"}},
+         false,
+         {"--compression", "piz"}},
         {"tiled float EXR, dwaa",
          "tiled.exr",
          "out.exr",
@@ -224,6 +238,7 @@ TEST(ToolKeepsFileContents, EachInputKeepsItsChannelsDepthTilesAndAttributes) {
         const RawImage<float> input = readAll(dir / c.input).at(0);  // as the reader orders it
         std::vector<std::string> args{"render", dir / c.input, dir / c.output};
         args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+        args.insert(args.end(), c.args.begin(), c.args.end());
         const ToolRun run = runTool(args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
@@ -237,6 +252,8 @@ TEST(ToolKeepsFileContents, EachInputKeepsItsChannelsDepthTilesAndAttributes) {
         EXPECT_EQ(spec.channelnames, c.channels);
         EXPECT_EQ(spec.alpha_channel, input.spec.alpha_channel);
         EXPECT_EQ(spec.tile_width, c.tileWidth);
+        EXPECT_EQ(spec.get_string_attribute("oiio:ColorSpace"),
+                  input.spec.get_string_attribute("oiio:ColorSpace"));
         for (const auto& [name, value] : c.attributes)
             EXPECT_EQ(spec.get_string_attribute(name), value) << name;
         if (c.spec.find_attribute("XResolution")) {
@@ -305,6 +322,23 @@ TEST(ToolKeepsFileContents, TheColourProfileIsKept) {
     std::ifstream png(dir / "out.png", std::ios::binary);
     const std::string file{std::istreambuf_iterator<char>(png), std::istreambuf_iterator<char>()};
     EXPECT_NE(file.find("iCCP"), std::string::npos);
+}
+
+TEST(ToolKeepsFileContents, JpegAndWebpAreWrittenAtTheAskedQualityAndGreyWebpAsRgb) {
+    const TempDirectory dir;
+    writeFile(dir / "grey.png", {specOf(1, OIIO::TypeDesc::UINT8)});
+    const auto render = [&](const char* output, std::vector<std::string> more) {
+        std::vector<std::string> args{"render", dir / "grey.png", dir / output, "--quiet"};
+        args.insert(args.end(), more.begin(), more.end());
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return std::filesystem::file_size(dir / output);
+    };
+    EXPECT_LT(render("low.jpg", {"--quality", "5"}), render("high.jpg", {"--quality", "100"}));
+    EXPECT_EQ(readAll(dir / "high.jpg").at(0).spec.nchannels, 1);
+    EXPECT_LT(render("low.webp", {"--quality", "5"}), render("high.webp", {}));
+    const RawImage<float> webp = readAll(dir / "high.webp").at(0);
+    EXPECT_EQ(webp.spec.nchannels, 3);  // WebP holds no grey
 }
 
 TEST(ToolKeepsFileContents, ThePaletteOfAPngBecomesItsColours) {
