@@ -106,6 +106,7 @@ public:
             return kExitSuccess;
         }
         removeTemporaryFilesOnInterrupt();
+        setExrThreads(options_.frames ? kExrThreadsByDefault : coreCount());
         EffectRunner runner(options_.module ? *options_.module : moduleBesideExecutable());
         runner.apply(options_.effect);
         MemoryBudget budget(options_.memoryLimit.value_or(defaultMemoryBudget()));

@@ -38,6 +38,9 @@ Effect:
 Rendering:
   --depth 8|16|32    the depth to render at; default: 8 for 8-bit files, else 32, which keeps
                      every 16-bit value (16 runs the host's 16-bit pixels: 32,769 levels)
+  --downsample N     render at 1/N resolution, as a host's preview does; 1 to 16, default 1
+  --classic          frame setup and render instead of smart pre-render and smart render
+  --threads N        threads per frame; default: all cores (in a sequence, its share)
 Output:
   --out-depth 8|16|half|32
                      the depth to write; default: the input's, else the least the format
@@ -47,9 +50,6 @@ Output:
                      OpenEXR: none, rle, zip, zips, piz, pxr24, b44, b44a, dwaa, dwab
                      (default: the input's own in the same format, else zip)
   --quality Q        JPEG and WebP quality, 1 to 100; default 95
-  --downsample N     render at 1/N resolution, as a host's preview does; 1 to 16, default 1
-  --classic          frame setup and render instead of smart pre-render and smart render
-  --threads N        threads per frame; default: all cores
 Sequences:
   --frames LIST      the frames to render: A-B, A-B:STEP (every STEP-th), A, or a comma
                      list of them ("1-99:2,100")

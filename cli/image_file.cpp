@@ -5,7 +5,6 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "checked_write_proxy.h"
 #include "claimed_size.h"
@@ -37,26 +36,31 @@ OIIO::TypeDesc sampleType(pqhost::Depth depth) {
     return OIIO::TypeDesc::FLOAT;
 }
 
-// OpenEXR compresses and decompresses a file's blocks of rows on one pool for the whole
-// process, with two line buffers per pool thread in each open file; one thread per core keeps
-// every core busy on a large frame. Set once, before any file is opened, since changing it
-// resizes a pool that other frames may be using.
-void sizeExrThreadPool() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        OIIO::attribute("exr_threads", static_cast<int>(cores));
+// OpenEXR's pool: one for the whole process, sized once, before any file is opened, since
+// changing it resizes a pool that other frames may be using.
+std::once_flag exrPoolSized;
+unsigned exrThreads = kExrThreadsByDefault;
+
+void sizeExrThreadPool(unsigned threads) {
+    std::call_once(exrPoolSized, [threads] {
+        exrThreads = threads;
+        OIIO::attribute("exr_threads", static_cast<int>(threads));
     });
 }
 
 // Files are read and written a strip of rows at a time, so that only one full-size copy of
-// a large image is ever held; a strip holds enough of OpenEXR's blocks of 16 or 32 rows for
-// every thread of its pool. A tiled file's strips are whole rows of tiles.
-constexpr int kStripRows = 256;
+// a large image is ever held. An OpenEXR file's strips hold a block of 16 rows for every
+// thread of its pool, so that all of them work; other strips stay short, since a sequence's
+// frames leave the allocator more of larger strips than they use. A tiled file's strips are
+// whole rows of tiles.
+constexpr int kStripRows = 64;
 
-int stripRows(const OIIO::ImageSpec& spec) {
-    if (spec.tile_width <= 0 || spec.tile_height <= 0) return kStripRows;
-    return std::max(1, kStripRows / spec.tile_height) * spec.tile_height;
+int stripRows(const OIIO::ImageSpec& spec, std::string_view format) {
+    int rows = kStripRows;
+    if (format == "openexr")
+        rows = std::max(rows, (16 * static_cast<int>(exrThreads) + 63) / 64 * 64);
+    if (spec.tile_width <= 0 || spec.tile_height <= 0) return rows;
+    return std::max(1, rows / spec.tile_height) * spec.tile_height;
 }
 
 Failure readFailure(const std::filesystem::path& path, const std::string& why) {
@@ -70,7 +74,7 @@ void readPixels(OIIO::ImageInput& in, int subimage, const std::filesystem::path&
     const pqhost::Depth depth = part.images.front().depth();
     const auto width = static_cast<std::size_t>(spec.width);
     const std::size_t rowSamples = width * static_cast<std::size_t>(spec.nchannels);
-    const int strip = stripRows(spec);
+    const int strip = stripRows(spec, in.format_name());
     std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
     for (int top = 0; top < spec.height; top += strip) {
         const int rows = std::min(strip, spec.height - top);
@@ -131,7 +135,7 @@ bool writePixels(OIIO::ImageOutput& out, const OutputPart& part) {
     const pqhost::Depth depth = part.images.front().depth();
     const auto width = static_cast<std::size_t>(spec.width);
     const std::size_t rowSamples = width * part.places.size();
-    const int strip = stripRows(spec);
+    const int strip = stripRows(spec, out.format_name());
     std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
     for (int top = 0; top < spec.height; top += strip) {
         const int rows = std::min(strip, spec.height - top);
@@ -163,7 +167,7 @@ InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
     requireRegularInput(path);
     checkPngStructure(path);
 
-    sizeExrThreadPool();
+    sizeExrThreadPool(kExrThreadsByDefault);
     OIIO::ImageSpec config;
     config.attribute(kUnassociatedAlpha, 1);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string(), &config);
@@ -189,6 +193,8 @@ InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
     return file;
 }
 
+void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u)); }
+
 std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) {
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
     if (!in) {
@@ -199,7 +205,7 @@ std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) 
 }
 
 void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts) {
-    sizeExrThreadPool();
+    sizeExrThreadPool(kExrThreadsByDefault);
     // Declared in this order so that the writer closes before an unfinished file is removed.
     ReplacementFile file(path);
     CheckedWriteProxy proxy(file.fd());

@@ -19,6 +19,14 @@
 
 namespace cli {
 
+// OpenEXR compresses and decompresses a file's blocks of rows on one pool for the whole
+// process, with two line buffers per pool thread in each open file. A single large frame
+// wants a thread per core; a sequence keeps the cores busy with frames, and four threads each
+// encode as fast in far less memory. The pool is sized by the first of setExrThreads or any
+// file opened, to kExrThreadsByDefault in the latter case; later calls change nothing.
+constexpr unsigned kExrThreadsByDefault = 4;
+void setExrThreads(unsigned threads);
+
 // The largest input width or height accepted, the host's own limit for a layer.
 constexpr A_long kMaxInputSize = 30000;
 
