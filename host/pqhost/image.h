@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -114,9 +115,18 @@ private:
     void rebind();
     void makeEmpty() noexcept;
 
+    // Pixels from calloc: the zero pages of a large image come lazily, and a failed allocation
+    // returns null under every allocator (the sanitizers' operator new ends the process).
+    struct FreeBytes {
+        void operator()(std::byte* bytes) const;
+    };
+    using Storage = std::unique_ptr<std::byte[], FreeBytes>;
+    static Storage allocate(A_long width, A_long height, Depth depth, std::size_t bytes);
+
     Depth depth_ = Depth::k8;
     A_long rowPadding_ = kDefaultRowPadding;
-    std::vector<std::byte> storage_;
+    Storage storage_;
+    std::size_t storageBytes_ = 0;
     PF_EffectWorld world_{};
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -33,6 +34,16 @@ ImageAllocationFailure::ImageAllocationFailure(A_long width, A_long height, Dept
 
 Image::Image() : Image(Depth::k8, 0, 0) {}
 
+void Image::FreeBytes::operator()(std::byte* bytes) const { std::free(bytes); }
+
+Image::Storage Image::allocate(A_long width, A_long height, Depth depth, std::size_t bytes) {
+    auto* pixels = static_cast<std::byte*>(std::calloc(bytes, 1));
+    if (pixels == nullptr) {
+        throw ImageAllocationFailure(width, height, depth, bytes);
+    }
+    return Storage(pixels);
+}
+
 Image::Image(Depth depth, A_long width, A_long height, A_long rowPadding)
     : depth_(depth), rowPadding_(rowPadding) {
     if (width < 0 || height < 0) {
@@ -52,11 +63,8 @@ Image::Image(Depth depth, A_long width, A_long height, A_long rowPadding)
         if (rowbytes > std::numeric_limits<std::size_t>::max() / rows) {
             throw std::length_error("image too large");
         }
-        try {
-            storage_.assign(rowbytes * rows, std::byte{0});
-        } catch (const std::bad_alloc&) {
-            throw ImageAllocationFailure(width, height, depth, rowbytes * rows);
-        }
+        storageBytes_ = rowbytes * rows;
+        storage_ = allocate(width, height, depth, storageBytes_);
     }
     rebind();
 }
@@ -64,8 +72,12 @@ Image::Image(Depth depth, A_long width, A_long height, A_long rowPadding)
 Image::Image(const Image& other)
     : depth_(other.depth_),
       rowPadding_(other.rowPadding_),
-      storage_(other.storage_),
+      storage_(other.storage_ ? allocate(other.world_.width, other.world_.height, other.depth_,
+                                         other.storageBytes_)
+                              : nullptr),
+      storageBytes_(other.storageBytes_),
       world_(other.world_) {
+    if (storage_) std::memcpy(storage_.get(), other.storage_.get(), storageBytes_);
     rebind();
 }
 
@@ -81,6 +93,7 @@ Image::Image(Image&& other) noexcept
     : depth_(other.depth_),
       rowPadding_(other.rowPadding_),
       storage_(std::move(other.storage_)),
+      storageBytes_(other.storageBytes_),
       world_(other.world_) {
     rebind();
     other.makeEmpty();
@@ -91,6 +104,7 @@ Image& Image::operator=(Image&& other) noexcept {
         depth_ = other.depth_;
         rowPadding_ = other.rowPadding_;
         storage_ = std::move(other.storage_);
+        storageBytes_ = other.storageBytes_;
         world_ = other.world_;
         rebind();
         other.makeEmpty();
@@ -99,7 +113,8 @@ Image& Image::operator=(Image&& other) noexcept {
 }
 
 void Image::makeEmpty() noexcept {
-    storage_.clear();
+    storage_.reset();
+    storageBytes_ = 0;
     depth_ = Depth::k8;
     world_ = PF_EffectWorld{};
     world_.rowbytes = rowPadding_;
@@ -107,7 +122,7 @@ void Image::makeEmpty() noexcept {
 }
 
 void Image::rebind() {
-    world_.data = storage_.empty() ? nullptr : reinterpret_cast<PF_PixelPtr>(storage_.data());
+    world_.data = storage_ ? reinterpret_cast<PF_PixelPtr>(storage_.get()) : nullptr;
 }
 
 std::byte* Image::rowBytes(A_long y) const {

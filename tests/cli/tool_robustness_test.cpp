@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -236,15 +237,27 @@ TEST(ToolMemory, AFrameThatCannotFitAloneIsRefusedWithTheSizeItNeeds) {
               2);
 }
 
+// Memory that runs out all the same (the estimate short, or others taking it meanwhile): the
+// allocation that failed is named with its size.
 TEST(ToolMemory, RunningOutOfMemoryNamesTheSizeThatFailed) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' operator new ends the process itself when memory runs out";
-#endif
     const TempDirectory dir;
     writeNoise(dir / "in.png", 64);
     ToolRunOptions tightMemory;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers map far more than any address space limit; their allocators refuse
+    // large blocks instead.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string variable = "ASAN_OPTIONS";
+#else
+    const std::string variable = "TSAN_OPTIONS";
+#endif
+    const char* const options = std::getenv(variable.c_str());
+    tightMemory.environment = {variable + "=" + (options ? std::string(options) + ":" : "") +
+                               "allocator_may_return_null=1:max_allocation_size_mb=3072"};
+#else
     tightMemory.addressSpaceLimit = std::uint64_t{3} << 30;
     tightMemory.environment = {"MALLOC_ARENA_MAX=2"};  // arenas reserve address space early
+#endif
     const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--expand", "8000",
                                  "--depth", "32", "--memory-limit", "100G", "--quiet"},
                                 tightMemory);
