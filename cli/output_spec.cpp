@@ -20,8 +20,9 @@ OIIO::TypeDesc typeOf(SampleDepth depth) {
 }
 
 // Attributes that describe how the input file was laid out or encoded, or its size: the
-// writer works them out afresh for the output.
-constexpr std::array<std::string_view, 16> kFileOnlyAttributes{"oiio:BitsPerSample",
+// writer works them out afresh for the output. A texture's MIP levels are not written, so the
+// output is no texture ("textureformat" would have the writer expect them).
+constexpr std::array<std::string_view, 17> kFileOnlyAttributes{"oiio:BitsPerSample",
                                                                "oiio:subimages",
                                                                "oiio:Movie",
                                                                "oiio:LoopCount",
@@ -36,7 +37,8 @@ constexpr std::array<std::string_view, 16> kFileOnlyAttributes{"oiio:BitsPerSamp
                                                                "openexr:levelmode",
                                                                "openexr:roundingmode",
                                                                "png:compressionLevel",
-                                                               "planarconfig"};
+                                                               "planarconfig",
+                                                               "textureformat"};
 
 bool fileOnly(const std::string& name) {
     // The profile's own fields, which readers derive from it; writers would store them as text.

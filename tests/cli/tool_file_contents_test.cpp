@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_error.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"
@@ -395,6 +396,39 @@ TEST(ToolKeepsFileContents, EverySubimageIsRenderedAndKept) {
         EXPECT_EQ(output[s].samples,
                   repeated(input[s].samples, static_cast<std::size_t>(input[s].spec.nchannels)));
     }
+}
+
+TEST(ToolKeepsFileContents, OnlyTheFullResolutionLevelOfAMipMapIsRenderedAndThatIsSaid) {
+    const TempDirectory dir;
+    const std::filesystem::path path = dir / "mip.exr";
+    {
+        auto out = OIIO::ImageOutput::create(path.string());
+        OIIO::ImageSpec spec(8, 8, 3, OIIO::TypeDesc::HALF);
+        spec.tile_width = spec.tile_height = 4;
+        spec.attribute("textureformat", "Plain Texture");  // with MIP levels
+        const std::vector<float> full(8 * 8 * 3, 0.25f);
+        const std::vector<float> half(4 * 4 * 3, 0.75f);
+        ASSERT_TRUE(out->open(path.string(), spec));
+        ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, full.data()));
+        spec.width = spec.height = spec.full_width = spec.full_height = 4;
+        ASSERT_TRUE(out->open(path.string(), spec, OIIO::ImageOutput::AppendMIPLevel))
+            << out->geterror();
+        ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, half.data()));
+        ASSERT_TRUE(out->close());
+    }
+    const ToolRun run = runTool({"render", path, dir / "out.exr", "--expand", "1", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: " + cli::quotedPath(path) +
+                           " holds MIP levels: only the full-resolution level"),
+              std::string::npos)
+        << run.err;
+    const std::vector<RawImage<float>> output = readAll(dir / "out.exr");
+    ASSERT_EQ(output.size(), 1u);
+    EXPECT_EQ(output[0].spec.width, 10);
+    EXPECT_EQ(output[0].samples, std::vector<float>(10 * 10 * 3, 0.25f));
+    auto written = OIIO::ImageInput::open((dir / "out.exr").string());
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->seek_subimage(0, 1));  // a plain image, no levels claimed
 }
 
 TEST(ToolKeepsFileContents, WhatTheOutputCannotHoldIsRefusedOrReported) {

@@ -299,10 +299,18 @@ TEST(ToolInfo, ModesAndAboutReport) {
     EXPECT_EQ(modes.status, 0);
     EXPECT_NE(modes.out.find("2    Checker Flip H         applies"), std::string::npos)
         << modes.out;
-    EXPECT_NE(modes.out.find("16   Slide                  off"), std::string::npos);
+    EXPECT_NE(modes.out.find("16   Slide                  off            the whole input"),
+              std::string::npos);
+    EXPECT_NE(modes.out.find("13   Turn CW                applies        the top-left square"),
+              std::string::npos);
     const ToolRun about = runTool({"about", "--module", modulePath()});
     EXPECT_EQ(about.status, 0) << about.err;
-    EXPECT_NE(about.out.find("Name:         KX Parquell"), std::string::npos) << about.out;
+    EXPECT_NE(about.out.find("What the module registers, as it reports it:\n"
+                             "  Name:         KX Parquell"),
+              std::string::npos)
+        << about.out;
+    EXPECT_NE(about.out.find("  Category:     Stylize  ($$$/"), std::string::npos);
+    EXPECT_NE(about.out.find("The module's About text, as the host shows it"), std::string::npos);
     EXPECT_NE(about.out.find("Expand layer size with tiled edges."), std::string::npos);
 }
 
