@@ -63,7 +63,8 @@ template <typename Pixel, TilingMode Mode>
 
     const BandSample across =
         bandSample(local.x, info.tileWidth, info.columnBands, info.invBlendWidthX);
-    const BandSample down = bandSample(local.y, info.tileHeight, info.rowBands, info.invBlendWidthY);
+    const BandSample down =
+        bandSample(local.y, info.tileHeight, info.rowBands, info.invBlendWidthY);
     if (across.weight == 0.0 && down.weight == 0.0) return PF_Err_NONE;
 
     // Mirror samples are wherever the tiling puts them, usually in the neighbouring tile in

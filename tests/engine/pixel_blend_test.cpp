@@ -90,7 +90,9 @@ TYPED_TEST(SingleBandBlend, EqualsTheFourSampleMeanWithZeroSamples) {
         const Pixel& p = pixels[i];
         const Pixel& sample = pixels[(i * 7 + 3) % pixels.size()];
         std::vector<double> weights{0.0, 1.0, 0.5, 0.15625};
-        for (int n = 0; n < 4; ++n) weights.push_back(smoothBlendWeight(static_cast<double>(rng()) / 4294967296.0));
+        for (int n = 0; n < 4; ++n) {
+            weights.push_back(smoothBlendWeight(static_cast<double>(rng()) / 4294967296.0));
+        }
         for (const double w : weights) {
             EXPECT_EQ(blendAcross(p, sample, w), blendPixel(p, sample, zero, zero, w, 0.0, 0.0))
                 << ::testing::PrintToString(p) << " " << ::testing::PrintToString(sample) << " "
