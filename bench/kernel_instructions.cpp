@@ -1,7 +1,9 @@
 // Instructions per output pixel of the kernels alone, counted by valgrind's callgrind, which
 // gives the same count on every run where times do not. Run without arguments, the program
 // starts itself under callgrind (collection switched on only inside the three kernels), then
-// reads the counts back and prints them with the targets. The frame is the main benchmark's
+// reads the counts back and prints them: reported, not a target, since a cheaper instruction
+// sequence can be the slower one (a multiply and shift has more instructions than a division
+// and is faster). The frame is the main benchmark's
 // frame scaled down by 4, so the bands cover the same share of it.
 #include <valgrind/callgrind.h>
 
@@ -135,18 +137,13 @@ std::map<std::string, long long> readCounts(const std::filesystem::path& file) {
     return counts;
 }
 
-double limitFor(TilingMode mode) { return mode == TILING_RANDOM ? 50.0 : 40.0; }
-
 int printCounts(const std::map<std::string, long long>& counts) {
     const double pixels = double{kOutWidth} * kOutHeight;
     std::cout << "Kernel instructions per output pixel (callgrind), output " << kOutWidth << " x "
               << kOutHeight << " from an input of " << kWidth << " x " << kHeight
               << ", blend 0% and 100%.\n\n"
-              << "| mode | depth | blend 0% | blend 100% | target at blend 0% |\n"
-              << "|---|---|---|---|---|\n";
-    int met = 0;
-    int total = 0;
-    std::vector<std::string> failed;
+              << "| mode | depth | blend 0% | blend 100% |\n"
+              << "|---|---|---|---|\n";
     for (Depth depth : kAllDepths) {
         for (TilingMode mode : kModes) {
             const auto plain = counts.find(caseLabel(mode, depth, 0));
@@ -155,20 +152,13 @@ int printCounts(const std::map<std::string, long long>& counts) {
                 std::cerr << "no count for " << caseLabel(mode, depth, 0) << "\n";
                 return 1;
             }
-            const double perPixel = static_cast<double>(plain->second) / pixels;
-            const double blendedPerPixel = static_cast<double>(blended->second) / pixels;
-            const bool ok = perPixel <= limitFor(mode);
-            ++total;
-            met += ok ? 1 : 0;
             char row[160];
-            std::snprintf(row, sizeof row, "| %s | %s | %.1f | %.1f | %s (at most %.0f) |\n",
-                          modeName(mode), depthName(depth), perPixel, blendedPerPixel,
-                          ok ? "met" : "NOT MET", limitFor(mode));
+            std::snprintf(row, sizeof row, "| %s | %s | %.1f | %.1f |\n", modeName(mode),
+                          depthName(depth), static_cast<double>(plain->second) / pixels,
+                          static_cast<double>(blended->second) / pixels);
             std::cout << row;
         }
     }
-    std::cout << "\nTarget, at most 40 instructions per pixel at blend 0 (Random 50): " << met
-              << " of " << total << " met\n";
     return 0;
 }
 
