@@ -196,6 +196,8 @@ InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
 void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u)); }
 
 std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;  // a FIFO would block
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
     if (!in) {
         (void)OIIO::geterror();

@@ -101,6 +101,13 @@ TEST(ToolInputs, OnlyRegularFilesAreRead) {
                   "parquell render: input is not a regular file: '" + c.input + "' is " + c.kind);
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"fifo.png", "socket.png"}));
     }
+    // A sequence's frame too, and its first, whose header the jobs are planned from.
+    ASSERT_EQ(::mkfifo((dir / "f.1.png").c_str(), 0600), 0);
+    const ToolRun sequence = runTool(
+        {"render", (dir / "f.#.png").string(), (dir / "o.#.png").string(), "--frames", "1"});
+    EXPECT_EQ(sequence.status, 1);
+    EXPECT_EQ(lastLine(sequence.err), "parquell render: frame 1: input is not a regular file: '" +
+                                          (dir / "f.1.png").string() + "' is a FIFO");
     ::close(sock);
 }
 
