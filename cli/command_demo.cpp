@@ -12,6 +12,7 @@
 #include "progress_bar.h"
 #include "render_options.h"
 #include "replacement_file.h"
+#include "stale_temporary_files.h"
 #include "test_card.h"
 #include "tiling_modes.h"
 
@@ -23,8 +24,7 @@ namespace {
 constexpr A_long kCardSize = 32;
 constexpr A_long kDemoExpand = kCardSize;
 constexpr double kDemoBlendPercent = 100.0;
-constexpr SheetLayout kDemoLayout{kCardSize + 2 * kDemoExpand, kCardSize + 2 * kDemoExpand, 2,
-                                  4};
+constexpr SheetLayout kDemoLayout{kCardSize + 2 * kDemoExpand, kCardSize + 2 * kDemoExpand, 2, 4};
 
 struct DemoOptions {
     std::filesystem::path output = "parquell-demo.png";
@@ -86,6 +86,8 @@ int runDemo(std::span<const std::string> args) {
     if (!format.holds(SampleDepth::k8) || !format.holdsAlpha)
         throw UsageError("the contact sheet is 8-bit with alpha: write it as .png, .webp or .tif");
     removeTemporaryFilesOnInterrupt();
+    const std::filesystem::path directory = options.output.parent_path();
+    removeStaleTemporaryFiles(directory.empty() ? std::filesystem::path(".") : directory);
     const auto start = std::chrono::steady_clock::now();
 
     EffectRunner runner(options.module ? *options.module : moduleBesideExecutable());
@@ -98,19 +100,18 @@ int runDemo(std::span<const std::string> args) {
         for (const TilingModeEntry& mode : modes) {
             SheetPanel panel{std::to_string(mode.value) + " " + std::string(mode.name), {}};
             panel.cells.push_back(renderCell(runner, card, mode.value, 0.0, options.threads));
-            panel.cells.push_back(
-                mode.blends ? renderCell(runner, card, mode.value, kDemoBlendPercent,
-                                         options.threads)
-                            : SheetCell{std::nullopt, "no blending"});
+            panel.cells.push_back(mode.blends ? renderCell(runner, card, mode.value,
+                                                           kDemoBlendPercent, options.threads)
+                                              : SheetCell{std::nullopt, "no blending"});
             panels.push_back(std::move(panel));
             bar.advance();
         }
     }
-    const std::vector<std::string> heading{
-        "Parquell: the tiling modes",
-        "Test card " + std::to_string(kCardSize) + " x " + std::to_string(kCardSize) +
-            ", expanded by " + std::to_string(kDemoExpand) +
-            " pixels on each side; Blend Borders 0% and 100%."};
+    const std::vector<std::string> heading{"Parquell: the tiling modes",
+                                           "Test card " + std::to_string(kCardSize) + " x " +
+                                               std::to_string(kCardSize) + ", expanded by " +
+                                               std::to_string(kDemoExpand) +
+                                               " pixels on each side; Blend Borders 0% and 100%."};
     const pqhost::Image sheet = composeContactSheet(heading, panels, kDemoLayout);
     writeImageFile(options.output, sheet);
 

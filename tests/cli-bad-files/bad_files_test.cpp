@@ -318,6 +318,7 @@ const FullDiskCase kFullDiskCases[] = {
     {".exr", "--expand 200 --out-depth 32", "--expand 40 --out-depth 32",
      "No space left on device"},
     {".jpg", "--expand 200", "--expand 100", "No space left on device"},
+    {".webp", "--expand 200", "--expand 100", "No space left on device"},
 };
 
 bool holdsWholeImage(const fs::path& path) {

@@ -156,6 +156,10 @@ TEST(ToolOutputs, TheNextRunRemovesTheTemporaryFilesOfKilledRuns) {
     const ToolRun next = runTool({"render", dir / "in.png", dir / "next.png", "--quiet"});
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{live, "in.png", "next.png"}));
+
+    { std::ofstream(dir / ended) << "a dead run's frame"; }
+    ASSERT_EQ(runTool({"demo", dir / "sheet.png", "--quiet"}).status, 0);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{live, "in.png", "next.png", "sheet.png"}));
 }
 
 TEST(ToolSignals, AFatalSignalMidWriteLeavesTheOldOutputAndNoTemporaryFile) {
