@@ -41,6 +41,5 @@ inline TilePoint transformCell(CellTransform transform, A_long u, A_long v, A_lo
     const unsigned steps = cell_detail::kAllSteps >> (3u * static_cast<unsigned>(transform));
     const A_long x = (steps & 1u) != 0 ? v : u;
     const A_long y = (steps & 1u) != 0 ? u : v;
-    return {(steps & 2u) != 0 ? tileWidth - 1 - x : x,
-            (steps & 4u) != 0 ? tileHeight - 1 - y : y};
+    return {(steps & 2u) != 0 ? tileWidth - 1 - x : x, (steps & 4u) != 0 ? tileHeight - 1 - y : y};
 }

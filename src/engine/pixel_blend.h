@@ -111,9 +111,9 @@ inline Pixel blendPixel(const Pixel& p, const Pixel& pH, const Pixel& pV, const 
     const __m128d weightHV = _mm_set1_pd(sHV);
     const __m128d reciprocal = _mm_set1_pd(r);
     const auto mean = [&](__m128d c, __m128d cH, __m128d cV, __m128d cHV) {
-        const __m128d sum = _mm_add_pd(
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(cH, weightH), c), _mm_mul_pd(cV, weightV)),
-            _mm_mul_pd(cHV, weightHV));
+        const __m128d sum =
+            _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(cH, weightH), c), _mm_mul_pd(cV, weightV)),
+                       _mm_mul_pd(cHV, weightHV));
         return _mm_mul_pd(sum, reciprocal);
     };
     const ChannelPairs c = widen(p);
@@ -183,7 +183,7 @@ inline PF_Pixel16 blendPixel16(const PF_Pixel16& p, const PF_Pixel16& pH, const 
 }
 
 inline PF_PixelFloat blendPixelFloat(const PF_PixelFloat& p, const PF_PixelFloat& pH,
-                                     const PF_PixelFloat& pV, const PF_PixelFloat& pHV,
-                                     double sH, double sV, double sHV) {
+                                     const PF_PixelFloat& pV, const PF_PixelFloat& pHV, double sH,
+                                     double sV, double sHV) {
     return blendPixel(p, pH, pV, pHV, sH, sV, sHV);
 }

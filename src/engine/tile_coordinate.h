@@ -63,9 +63,8 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
 // The layouts, given the position's split into tile and local position along each axis.
 // Pictures show a 2 x 2 block of tiles, tile (0, 0) top-left, for an input pictured AB / CD.
 [[gnu::always_inline]] inline void mapSplitPosition(TilingMode mode, AxisSplit column,
-                                                    AxisSplit row, TilePoint& pos,
-                                                    TilePoint& local, A_long tileWidth,
-                                                    A_long tileHeight) {
+                                                    AxisSplit row, TilePoint& pos, TilePoint& local,
+                                                    A_long tileWidth, A_long tileHeight) {
     assert(tileWidth >= 1 && tileHeight >= 1);
     assert(!needsSquareTiles(mode) || tileWidth == tileHeight);
 
@@ -82,6 +81,8 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
         return cell(isCheckerCell(i, j) ? transform : CellTransform::Identity);
     };
 
+    // Each layout's case on lines of its own, beside its picture.
+    // clang-format off
     switch (mode) {
         // AB|BA  Checker cells (i + j odd) mirrored left to right.
         // CD|DC
@@ -209,6 +210,7 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
         // CD|CD
         default: break;
     }
+    // clang-format on
     pos = {u, v};
 }
 
@@ -230,8 +232,7 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
 
 // The same, split by the render's divisors of the tile width and height instead of dividing.
 [[gnu::always_inline]] inline void mapTileCoordinate(TilingMode mode, TilePoint& pos,
-                                                     TilePoint& local,
-                                                     const TileDivisor& columns,
+                                                     TilePoint& local, const TileDivisor& columns,
                                                      const TileDivisor& rows) {
     using namespace tile_detail;
     mapSplitPosition(mode, splitAxis(pos.x, columns), splitAxis(pos.y, rows), pos, local,

@@ -103,8 +103,8 @@ PF_Err modeKernel(void* refcon, A_long x, A_long y, Pixel* /*in*/, Pixel* out) {
     const auto& info = *static_cast<const TileRenderInfo*>(refcon);
     if (info.blendEnabled != 0) return blendingKernel<Pixel, Mode>(info, x, y, out);
     TilePoint local;
-    *out = sampleTile<Pixel>(Mode, info, wrappingAdd(x, info.offsetX),
-                             wrappingAdd(y, info.offsetY), local);
+    *out = sampleTile<Pixel>(Mode, info, wrappingAdd(x, info.offsetX), wrappingAdd(y, info.offsetY),
+                             local);
     return PF_Err_NONE;
 }
 
@@ -126,7 +126,7 @@ template <typename Pixel>
                                                 Pixel* out) {
     const auto mode = static_cast<std::uint32_t>(static_cast<const TileRenderInfo*>(refcon)->mode);
     return kModeKernels<Pixel>[mode <= std::uint32_t{TILING_BRICK} ? mode : 0u](refcon, x, y, in,
-                                                                                 out);
+                                                                                out);
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ struct BandLimits {
 };
 
 struct TileRenderInfo {
-    A_long tileWidth;        // W >= 1, at most the input's width
-    A_long tileHeight;       // H >= 1, at most the input's height
-    TilingMode mode;         // handed to mapTileCoordinate unchanged
-    A_short blendEnabled;    // 0: every output pixel is a plain copy
-    double blendWidthX;      // band width along vertical seams, 0 .. W/4; 0 switches it off
-    double blendWidthY;      // band width along horizontal seams, 0 .. H/4
-    double invBlendWidthX;   // 1 / blendWidthX whenever blendWidthX > 0
+    A_long tileWidth;       // W >= 1, at most the input's width
+    A_long tileHeight;      // H >= 1, at most the input's height
+    TilingMode mode;        // handed to mapTileCoordinate unchanged
+    A_short blendEnabled;   // 0: every output pixel is a plain copy
+    double blendWidthX;     // band width along vertical seams, 0 .. W/4; 0 switches it off
+    double blendWidthY;     // band width along horizontal seams, 0 .. H/4
+    double invBlendWidthX;  // 1 / blendWidthX whenever blendWidthX > 0
     double invBlendWidthY;
-    A_long offsetX;          // output column + offsetX = column in the tiling plane
+    A_long offsetX;  // output column + offsetX = column in the tiling plane
     A_long offsetY;
     const PF_EffectWorld* input;
 

@@ -17,9 +17,8 @@ template <typename Pixel>
                                                A_long x, A_long y, TilePoint& local) {
     TilePoint source{x, y};
     mapTileCoordinate(mode, source, local, info.columnDivisor, info.rowDivisor);
-    const std::int64_t offset =
-        std::int64_t{source.y} * std::int64_t{info.input->rowbytes} +
-        std::int64_t{source.x} * static_cast<std::int64_t>(sizeof(Pixel));
+    const std::int64_t offset = std::int64_t{source.y} * std::int64_t{info.input->rowbytes} +
+                                std::int64_t{source.x} * static_cast<std::int64_t>(sizeof(Pixel));
     const auto* base = reinterpret_cast<const unsigned char*>(info.input->data);
     Pixel pixel;
     std::memcpy(&pixel, base + offset, sizeof pixel);  // rowbytes need not keep alignment

@@ -39,8 +39,8 @@ TEST(TileKernelFloat, ReadsPixelsMoreThanTwoGigabytesIntoTheInput) {
     constexpr A_long kHeight = 4475;
     constexpr A_long kRowbytes = kWidth * 16;  // 16 bytes a float pixel
     // The last pixel starts beyond INT32_MAX bytes: a 32-bit offset would wrap.
-    constexpr std::int64_t kLastOffset = std::int64_t{kHeight - 1} * kRowbytes +
-                                         std::int64_t{kWidth - 1} * std::int64_t{16};
+    constexpr std::int64_t kLastOffset =
+        std::int64_t{kHeight - 1} * kRowbytes + std::int64_t{kWidth - 1} * std::int64_t{16};
     static_assert(kLastOffset > INT32_MAX);
 
     ReservedImage memory(static_cast<std::size_t>(kHeight) * kRowbytes);

@@ -16,7 +16,7 @@ namespace {
 TEST(SmoothBlendWeight, FollowsTheSmoothstepAndClampsOutsideZeroToOne) {
     const struct {
         double w, expected;
-    } cases[] = {{-1.0, 0.0}, {0.0, 0.0}, {0.25, 0.15625}, {0.5, 0.5},
+    } cases[] = {{-1.0, 0.0},     {0.0, 0.0}, {0.25, 0.15625}, {0.5, 0.5},
                  {0.75, 0.84375}, {1.0, 1.0}, {7.0, 1.0}};
     for (const auto& c : cases) EXPECT_EQ(smoothBlendWeight(c.w), c.expected) << c.w;
 }
@@ -41,11 +41,12 @@ TEST(BlendPixel16, ReachesButNeverPassesTheTop) {
 
 TEST(BlendPixelFloat, ClampsAlphaOnly) {
     const PF_PixelFloat zero{0.0f, 0.0f, 0.0f, 0.0f};
-    EXPECT_EQ(blendPixelFloat({1.5f, 2.0f, -1.0f, 0.5f}, {1.5f, 4.0f, -3.0f, 0.0f}, zero, zero,
-                              1.0, 0.0, 0.0),
+    EXPECT_EQ(blendPixelFloat({1.5f, 2.0f, -1.0f, 0.5f}, {1.5f, 4.0f, -3.0f, 0.0f}, zero, zero, 1.0,
+                              0.0, 0.0),
               (PF_PixelFloat{1.0f, 3.0f, -2.0f, 0.25f}));
-    EXPECT_EQ(blendPixelFloat({-0.5f, 0.0f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.0f, 0.0f}, zero, zero,
-                              1.0, 0.0, 0.0).alpha,
+    EXPECT_EQ(blendPixelFloat({-0.5f, 0.0f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.0f, 0.0f}, zero, zero, 1.0,
+                              0.0, 0.0)
+                  .alpha,
               0.0f);
 }
 

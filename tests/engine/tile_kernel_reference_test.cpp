@@ -139,8 +139,8 @@ TYPED_TEST(TileKernelReference, MatchesThePlainReference) {
         ASSERT_TRUE(imagesEqual(output, expected))
             << "round " << round << ", mode " << mode << ", input " << width << " x " << height
             << ", tile " << info.tileWidth << " x " << info.tileHeight << ", bands "
-            << info.blendWidthX << " / " << info.blendWidthY << ", offset " << info.offsetX
-            << ", " << info.offsetY;
+            << info.blendWidthX << " / " << info.blendWidthY << ", offset " << info.offsetX << ", "
+            << info.offsetY;
         ASSERT_TRUE(output.paddingIntact());
     }
 }

@@ -136,8 +136,8 @@ TYPED_TEST(TileKernel, CopiesPlainSamplesBitForBit) {
     using Pixel = TypeParam;
     pqhost::Image input = sentinelImage<Pixel>(9, 7, 5);
     RandomPixels(11).fill(input);
-    for (TilingMode mode : {TILING_REPEAT, TILING_UNFOLD, TILING_TWIST, TILING_RANDOM,
-                            TILING_SLIDE, TILING_BRICK}) {
+    for (TilingMode mode :
+         {TILING_REPEAT, TILING_UNFOLD, TILING_TWIST, TILING_RANDOM, TILING_SLIDE, TILING_BRICK}) {
         const bool square = mode == TILING_TWIST || mode == TILING_RANDOM;
         TileRenderInfo info = tiles(square ? 7 : 9, 7, mode);
         info.offsetX = -23;

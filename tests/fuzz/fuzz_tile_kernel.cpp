@@ -86,12 +86,9 @@ PF_Err runKernel(void* info, A_long x, A_long y, PF_PixelFloat* out) {
 double bandWidth(FuzzedDataProvider& data, A_long tileSize) {
     const double quarter = tileSize * 0.25;
     switch (data.ConsumeIntegralInRange(0, 3)) {
-    case 0:
-        return 0.0;
-    case 1:
-        return quarter;
-    default:
-        return data.ConsumeProbability<double>() * quarter;
+        case 0: return 0.0;
+        case 1: return quarter;
+        default: return data.ConsumeProbability<double>() * quarter;
     }
 }
 
@@ -218,15 +215,9 @@ void fuzzDepth(FuzzedDataProvider& data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
     switch (data.ConsumeIntegralInRange(0, 2)) {
-    case 0:
-        fuzzDepth<PF_Pixel>(data);
-        break;
-    case 1:
-        fuzzDepth<PF_Pixel16>(data);
-        break;
-    default:
-        fuzzDepth<PF_PixelFloat>(data);
-        break;
+        case 0: fuzzDepth<PF_Pixel>(data); break;
+        case 1: fuzzDepth<PF_Pixel16>(data); break;
+        default: fuzzDepth<PF_PixelFloat>(data); break;
     }
     return 0;
 }
