@@ -196,16 +196,15 @@ private:
             const auto all = static_cast<A_long>(imageCount);
             rowsDone(static_cast<A_long>(imagesDone) * total + done, all * total);
         };
+        const std::function<void(A_long, A_long)> progress =
+            rowsDone ? std::function<void(A_long, A_long)>(imageRowsDone) : nullptr;
 
         std::vector<std::vector<pqhost::Image>> rendered(in.parts.size());
         std::vector<OutputPart> outputs;
         for (std::size_t p = 0; p < in.parts.size(); ++p) {
-            InputPart& part = in.parts[p];
             RenderedGeometry geometry;
-            for (pqhost::Image& image : part.images) {
-                RenderedFrame frame =
-                    runner.render(image, request,
-                                  rowsDone ? imageRowsDone : std::function<void(A_long, A_long)>());
+            for (pqhost::Image& image : in.parts[p].images) {
+                RenderedFrame frame = runner.render(image, request, progress);
                 ++imagesDone;
                 image = pqhost::Image();  // no longer needed
                 geometry = {frame.image.width(), frame.image.height(), frame.origin,
@@ -215,7 +214,7 @@ private:
                 rendered[p].push_back(std::move(frame.image));
             }
             outputs.push_back(
-                {outputSpec(in, part, layouts[p], format_, options_.compression, geometry),
+                {outputSpec(in, in.parts[p], layouts[p], format_, options_.compression, geometry),
                  layouts[p].places, rendered[p]});
         }
         writeImageFile(files.output, outputs);

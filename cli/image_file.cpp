@@ -49,16 +49,16 @@ void sizeExrThreadPool(unsigned threads) {
 }
 
 // Files are read and written a strip of rows at a time, so that only one full-size copy of
-// a large image is ever held. An OpenEXR file's strips hold a block of 16 rows for every
-// thread of its pool, so that all of them work; other strips stay short, since a sequence's
-// frames leave the allocator more of larger strips than they use. A tiled file's strips are
-// whole rows of tiles.
+// a large image is ever held. With a pool of a thread per core, an OpenEXR file's strips hold
+// two of its blocks of 16 rows for every thread, so that all of them work to the end of each
+// strip; other strips stay short, since a sequence's frames leave the allocator more of
+// larger strips than they use. A tiled file's strips are whole rows of tiles.
 constexpr int kStripRows = 64;
 
 int stripRows(const OIIO::ImageSpec& spec, std::string_view format) {
     int rows = kStripRows;
-    if (format == "openexr")
-        rows = std::max(rows, (16 * static_cast<int>(exrThreads) + 63) / 64 * 64);
+    if (format == "openexr" && exrThreads > kExrThreadsByDefault)
+        rows = std::max(rows, 32 * static_cast<int>(exrThreads));
     if (spec.tile_width <= 0 || spec.tile_height <= 0) return rows;
     return std::max(1, rows / spec.tile_height) * spec.tile_height;
 }
