@@ -50,17 +50,34 @@ void sizeExrThreadPool(unsigned threads) {
 
 // Files are read and written a strip of rows at a time, so that only one full-size copy of
 // a large image is ever held. With a pool of a thread per core, an OpenEXR file's strips hold
-// two of its blocks of 16 rows for every thread, so that all of them work to the end of each
-// strip; other strips stay short, since a sequence's frames leave the allocator more of
-// larger strips than they use. A tiled file's strips are whole rows of tiles.
+// one, two or up to four of its blocks of 16 rows for every thread, so that all of them work
+// at once and none is left with a last block alone: as many as stay within an eighth of the
+// host images' memory (`imageBytes`), so that a strip adds little to a frame's peak. Other
+// strips stay short, since a sequence's frames leave the allocator more of larger strips than
+// they use. A tiled file's strips are whole rows of tiles.
 constexpr int kStripRows = 64;
+constexpr std::size_t kExrBlockRows = 16;
+constexpr std::size_t kMaxExrBlocksPerThread = 4;
 
-int stripRows(const OIIO::ImageSpec& spec, std::string_view format) {
+int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t rowBytes,
+              std::size_t imageBytes) {
     int rows = kStripRows;
-    if (format == "openexr" && exrThreads > kExrThreadsByDefault)
-        rows = std::max(rows, 32 * static_cast<int>(exrThreads));
+    if (format == "openexr" && exrThreads > kExrThreadsByDefault) {
+        const std::size_t round = kExrBlockRows * exrThreads;  // rows for one block a thread
+        const std::size_t fit = imageBytes / 8 / std::max<std::size_t>(round * rowBytes, 1);
+        const std::size_t blocks = std::clamp<std::size_t>(fit, 1, kMaxExrBlocksPerThread);
+        rows = std::max(rows, static_cast<int>(round * blocks));
+    }
     if (spec.tile_width <= 0 || spec.tile_height <= 0) return rows;
     return std::max(1, rows / spec.tile_height) * spec.tile_height;
+}
+
+std::size_t bytesOf(std::span<const pqhost::Image> images) {
+    std::size_t bytes = 0;
+    for (const pqhost::Image& image : images)
+        bytes +=
+            static_cast<std::size_t>(image.rowbytes()) * static_cast<std::size_t>(image.height());
+    return bytes;
 }
 
 Failure readFailure(const std::filesystem::path& path, const std::string& why) {
@@ -74,7 +91,8 @@ void readPixels(OIIO::ImageInput& in, int subimage, const std::filesystem::path&
     const pqhost::Depth depth = part.images.front().depth();
     const auto width = static_cast<std::size_t>(spec.width);
     const std::size_t rowSamples = width * static_cast<std::size_t>(spec.nchannels);
-    const int strip = stripRows(spec, in.format_name());
+    const int strip =
+        stripRows(spec, in.format_name(), rowSamples * sizeof(Sample), bytesOf(part.images));
     std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
     for (int top = 0; top < spec.height; top += strip) {
         const int rows = std::min(strip, spec.height - top);
@@ -135,7 +153,8 @@ bool writePixels(OIIO::ImageOutput& out, const OutputPart& part) {
     const pqhost::Depth depth = part.images.front().depth();
     const auto width = static_cast<std::size_t>(spec.width);
     const std::size_t rowSamples = width * part.places.size();
-    const int strip = stripRows(spec, out.format_name());
+    const int strip =
+        stripRows(spec, out.format_name(), rowSamples * sizeof(Sample), bytesOf(part.images));
     std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
     for (int top = 0; top < spec.height; top += strip) {
         const int rows = std::min(strip, spec.height - top);
