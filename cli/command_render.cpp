@@ -167,15 +167,20 @@ private:
                             const FrameFiles& files, const FrameRequest& request,
                             const std::function<void(A_long, A_long)>& rowsDone) const {
         refuseDirectoryOutput(files.output);
-        // Held until the frame is written: admitted before its pixels are read.
+        // What the output holds is decided from the headers, and memory held until the frame
+        // is written: both before any pixel is read, so that a refusal costs no reading.
+        FrameOutcome outcome;
+        std::vector<OutputLayout> layouts;
         MemoryBudget::Reservation memory;
         const auto admit = [&](std::string_view format, std::span<const OIIO::ImageSpec> headers) {
+            checkSubimages(files.input, headers.size(), format_);
+            for (const OIIO::ImageSpec& header : headers)
+                layouts.push_back(
+                    planOutput(files.input, header, format_, options_.outDepth, outcome.messages));
             memory = budget.reserve(frameMemory(headers, format, memoryRequest(request.bands)),
                                     quotedPath(files.input));
         };
         InputFile in = readImageFile(files.input, options_.depth, admit);
-        checkSubimages(files.input, in, format_);
-        FrameOutcome outcome;
         if (in.hasMipLevels)
             outcome.messages.push_back(quotedPath(files.input) +
                                        " holds MIP levels: only the full-resolution level is "
@@ -183,10 +188,6 @@ private:
         const OIIO::ImageSpec& first = in.parts.front().spec;
         if (auto note = squareTileNotice(options_.effect.mode, first.width, first.height))
             outcome.notes.push_back(std::move(*note));
-        std::vector<OutputLayout> layouts;
-        for (const InputPart& part : in.parts)
-            layouts.push_back(
-                planOutput(files.input, part, format_, options_.outDepth, outcome.messages));
 
         // Every host image of every subimage renders alike; progress counts them in turn.
         std::size_t imageCount = 0;

@@ -65,29 +65,30 @@ std::string channelList(const OIIO::ImageSpec& spec) {
 
 }  // namespace
 
-OutputLayout planOutput(const std::filesystem::path& input, const InputPart& part,
+OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpec& spec,
                         const OutputFormat& format, std::optional<SampleDepth> depth,
                         std::vector<std::string>& notices) {
     const std::string name(format.name);
     const std::string quoted = quotedPath(input);
     OutputLayout layout;
-    const ChannelPlan& plan = part.plan;
+    const ChannelPlan plan = planChannels(spec.nchannels, spec.channelnames, spec.alpha_channel);
+    const SampleDepth fileDepth = sampleDepthOf(spec);
     const auto chooseDepth = [&] {
         if (depth) {
             layout.depth = *depth;
-        } else if (const auto lossless = format.losslessDepthFor(part.fileDepth)) {
+        } else if (const auto lossless = format.losslessDepthFor(fileDepth)) {
             layout.depth = *lossless;
         } else {
-            throw Failure(quoted + " is " + std::string(sampleDepthText(part.fileDepth)) +
-                          ", which " + name + " cannot hold without loss (it holds " +
-                          format.depthsText() + "): choose --out-depth or another format");
+            throw Failure(quoted + " is " + std::string(sampleDepthText(fileDepth)) + ", which " +
+                          name + " cannot hold without loss (it holds " + format.depthsText() +
+                          "): choose --out-depth or another format");
         }
     };
     if (format.maxChannels != 0) {
         // Formats that know channels only by their number and order: colour, then alpha.
         if (!plan.extras.empty())
             throw Failure(quoted + " has " + std::to_string(plan.channels()) + " channels (" +
-                          channelList(part.spec) + "), more than colour and alpha, which " + name +
+                          channelList(spec) + "), more than colour and alpha, which " + name +
                           " cannot hold: write TIFF or OpenEXR to keep them");
         layout.places.push_back({0, PixelChannel::kRed});
         if (!plan.grey || !format.holdsGrey) {
@@ -106,18 +107,18 @@ OutputLayout planOutput(const std::filesystem::path& input, const InputPart& par
     }
     // Formats with named channels keep every channel, its name and its place.
     layout.places = plan.places;
-    layout.names = part.spec.channelnames;
+    layout.names = spec.channelnames;
     layout.names.resize(layout.places.size());
     layout.alpha = plan.alpha;
-    layout.z = part.spec.z_channel;
+    layout.z = spec.z_channel;
     chooseDepth();
     return layout;
 }
 
-void checkSubimages(const std::filesystem::path& input, const InputFile& file,
+void checkSubimages(const std::filesystem::path& input, std::size_t subimages,
                     const OutputFormat& format) {
-    if (file.parts.size() > 1 && !format.holdsSubimages)
-        throw Failure(quotedPath(input) + " holds " + std::to_string(file.parts.size()) +
+    if (subimages > 1 && !format.holdsSubimages)
+        throw Failure(quotedPath(input) + " holds " + std::to_string(subimages) +
                       " subimages, which " + std::string(format.name) +
                       " cannot hold: write TIFF or OpenEXR to keep them all");
 }

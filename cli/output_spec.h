@@ -23,14 +23,15 @@ struct OutputLayout {
     int z = -1;                        // the output channel that is depth
 };
 
-// Throws Failure when the format cannot hold the part's channels or its depth without loss
-// (unless `depth` asks for one). `notices` hears what the format leaves out (a JPEG's alpha).
-OutputLayout planOutput(const std::filesystem::path& input, const InputPart& part,
+// What the output holds of the input subimage that `spec` describes (its header is enough).
+// Throws Failure when the format cannot hold its channels or its depth without loss (unless
+// `depth` asks for one). `notices` hears what the format leaves out (a JPEG's alpha).
+OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpec& spec,
                         const OutputFormat& format, std::optional<SampleDepth> depth,
                         std::vector<std::string>& notices);
 
 // Throws Failure when the file holds more subimages than the format does.
-void checkSubimages(const std::filesystem::path& input, const InputFile& file,
+void checkSubimages(const std::filesystem::path& input, std::size_t subimages,
                     const OutputFormat& format);
 
 // Where a rendered subimage lies against its input.
