@@ -112,6 +112,14 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
     layout.alpha = plan.alpha;
     layout.z = spec.z_channel;
     chooseDepth();
+    if (!depth && format.name == "OpenEXR" && !spec.channelformats.empty()) {
+        for (const OIIO::TypeDesc& type : spec.channelformats) {
+            OIIO::ImageSpec channel;
+            channel.format = type;
+            layout.channelDepths.push_back(
+                format.losslessDepthFor(sampleDepthOf(channel)).value_or(SampleDepth::kFloat));
+        }
+    }
     return layout;
 }
 
@@ -134,6 +142,8 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
     if (!layout.names.empty()) out.channelnames = layout.names;
     out.alpha_channel = layout.alpha;
     out.z_channel = layout.z;
+    for (const SampleDepth channel : layout.channelDepths)
+        out.channelformats.push_back(typeOf(channel));
 
     // The expansion grows both windows on each side by what it added there. Formats without
     // windows place the image at the origin.

@@ -21,6 +21,9 @@ struct OutputLayout {
     std::vector<std::string> names;    // the channels' names; empty: the format's own
     int alpha = -1;                    // the output channel that is alpha
     int z = -1;                        // the output channel that is depth
+    // Each channel's own depth, where the input mixes them (OpenEXR's half colour and float
+    // depth, say) and the format holds that; empty: every channel at `depth`.
+    std::vector<SampleDepth> channelDepths;
 };
 
 // What the output holds of the input subimage that `spec` describes (its header is enough).

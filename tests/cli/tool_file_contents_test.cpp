@@ -216,6 +216,19 @@ TEST(ToolKeepsFileContents, EachInputKeepsItsChannelsDepthTilesAndAttributes) {
          names({"R", "G", "B"}),
          8,
          {{"compression", "zips"}}},
+        {"EXR of half colour and float depth",
+         "mixed.exr",
+         "out.exr",
+         specOf(4, TypeDesc::HALF,
+                [](OIIO::ImageSpec& s) {
+                    s.channelnames = names({"R", "G", "B", "Z"});
+                    s.channelformats = {TypeDesc::HALF, TypeDesc::HALF, TypeDesc::HALF,
+                                        TypeDesc::FLOAT};
+                }),
+         TypeDesc::FLOAT,
+         names({"R", "G", "B", "Z"}),
+         0,
+         {}},
         {"half EXR with layers, depth and attributes",
          "layers.exr",
          "out.exr",
@@ -253,6 +266,7 @@ TEST(ToolKeepsFileContents, EachInputKeepsItsChannelsDepthTilesAndAttributes) {
         EXPECT_EQ(spec.channelnames, c.channels);
         EXPECT_EQ(spec.alpha_channel, input.spec.alpha_channel);
         EXPECT_EQ(spec.tile_width, c.tileWidth);
+        EXPECT_EQ(spec.channelformats, input.spec.channelformats);
         EXPECT_EQ(spec.get_string_attribute("oiio:ColorSpace"),
                   input.spec.get_string_attribute("oiio:ColorSpace"));
         for (const auto& [name, value] : c.attributes)
