@@ -83,9 +83,8 @@ void registerAnchorCases() {
         for (int border : {cv::BORDER_WRAP, cv::BORDER_REFLECT, cv::BORDER_REPLICATE}) {
             CaseInfo info = makeCase(CaseKind::kBorder, depth, 1, kOutputPixels);
             info.border = border;
-            registerCase(info, [depth, border](benchmark::State& s) {
-                copyMakeBorder(s, depth, border);
-            });
+            registerCase(
+                info, [depth, border](benchmark::State& s) { copyMakeBorder(s, depth, border); });
         }
     }
 }

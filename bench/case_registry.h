@@ -17,11 +17,11 @@ enum class Depth { k8, k16, kFloat };
 inline constexpr Depth kAllDepths[] = {Depth::k8, Depth::k16, Depth::kFloat};
 
 enum class CaseKind {
-    kMemset,      // memset of the output image
-    kBorder,      // cv::copyMakeBorder into the output image
-    kHostFloor,   // our host's iterate suite with a kernel that writes a constant
-    kEffect,      // the effect through MainEntry, smart path
-    kGrowth,      // the effect at growing output sizes
+    kMemset,     // memset of the output image
+    kBorder,     // cv::copyMakeBorder into the output image
+    kHostFloor,  // our host's iterate suite with a kernel that writes a constant
+    kEffect,     // the effect through MainEntry, smart path
+    kGrowth,     // the effect at growing output sizes
 };
 
 struct CaseInfo {
@@ -29,11 +29,11 @@ struct CaseInfo {
     Depth depth = Depth::k8;
     int threads = 1;
     std::int64_t outputPixels = 0;
-    int border = -1;           // kBorder: the OpenCV border type
-    TilingMode mode = 0;       // kEffect, kGrowth
-    double blendPercent = 0;   // kEffect, kGrowth
-    bool baseline = false;     // kEffect: timed with the baseline module instead
-    std::string name;          // set by registerCase
+    int border = -1;          // kBorder: the OpenCV border type
+    TilingMode mode = 0;      // kEffect, kGrowth
+    double blendPercent = 0;  // kEffect, kGrowth
+    bool baseline = false;    // kEffect: timed with the baseline module instead
+    std::string name;         // set by registerCase
 };
 
 CaseInfo makeCase(CaseKind kind, Depth depth, int threads, std::int64_t outputPixels);

@@ -23,8 +23,7 @@ constexpr TilingMode kModes[] = {
 
 // The peer comparison is only fair if both make the same picture: the effect's frame must
 // equal copyMakeBorder's with the matching border, byte for byte.
-bool matchesPeer(const pqhost::Image& input, const pqhost::Image& output, Depth depth,
-                 int border) {
+bool matchesPeer(const pqhost::Image& input, const pqhost::Image& output, Depth depth, int border) {
     const cv::Mat source(input.height(), input.width(), openCvType(depth),
                          const_cast<PF_PixelPtr>(input.world()->data),
                          static_cast<std::size_t>(input.rowbytes()));

@@ -42,8 +42,7 @@ void renderGrowth(benchmark::State& state, Depth depth, int inputWidth, TilingMo
 
 void registerGrowthCases() {
     const Depth depth = Depth::k8;
-    const std::tuple<TilingMode, double> series[] = {{TILING_REPEAT, 0.0},
-                                                     {TILING_ROSETTE, 100.0}};
+    const std::tuple<TilingMode, double> series[] = {{TILING_REPEAT, 0.0}, {TILING_ROSETTE, 100.0}};
     for (const auto& [mode, blend] : series) {
         for (int width : kInputWidths) {
             const std::int64_t outputPixels = std::int64_t{2 * width} * (2 * (width * 9 / 16));

@@ -60,8 +60,7 @@ PF_Err floorMainEntry(PF_Cmd cmd, PF_InData* in_data, PF_OutData* /*out_data*/,
     }
 }
 
-PF_Err noRegistration(PF_PluginDataPtr, PF_PluginDataCB2, SPBasicSuite*, const char*,
-                      const char*) {
+PF_Err noRegistration(PF_PluginDataPtr, PF_PluginDataCB2, SPBasicSuite*, const char*, const char*) {
     return PF_Err_NONE;
 }
 
@@ -78,7 +77,8 @@ void hostFloor(benchmark::State& state, Depth depth, int threads) {
     static std::unique_ptr<pqhost::Effect> effects[3];
     std::unique_ptr<pqhost::Effect>& effect = effects[static_cast<int>(depth)];
     if (!effect) {
-        effect = std::make_unique<pqhost::Effect>(pqhost::Module(floorEntry(depth), noRegistration));
+        effect =
+            std::make_unique<pqhost::Effect>(pqhost::Module(floorEntry(depth), noRegistration));
     }
     SmartFrame& frame = cachedFrame(*effect, depth, mainInputImage(depth));
     for (auto _ : state) {

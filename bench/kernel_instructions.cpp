@@ -20,9 +20,9 @@
 
 #include "case_registry.h"
 #include "frame_geometry.h"
+#include "test_images.h"
 #include "tile_kernel.h"
 #include "tile_settings.h"
-#include "test_images.h"
 
 namespace pqbench {
 namespace {
@@ -37,10 +37,10 @@ constexpr int kOutHeight = kOutputHeight / kScale;
 
 // Every mode that reaches the kernel; None is drawn without it.
 constexpr TilingMode kModes[] = {
-    TILING_REPEAT,     TILING_CHECKER_FLIP_H, TILING_CHECKER_FLIP_V, TILING_UNFOLD,
+    TILING_REPEAT,      TILING_CHECKER_FLIP_H,  TILING_CHECKER_FLIP_V, TILING_UNFOLD,
     TILING_CHECKER_180, TILING_CHECKER_FLIP_45, TILING_CHECKER_90_CCW, TILING_CHECKER_90_CW,
-    TILING_ROSETTE,    TILING_RANDOM,         TILING_TURN_CW,        TILING_TURN_CCW,
-    TILING_TWIST,      TILING_SLIDE,          TILING_BRICK};
+    TILING_ROSETTE,     TILING_RANDOM,          TILING_TURN_CW,        TILING_TURN_CCW,
+    TILING_TWIST,       TILING_SLIDE,           TILING_BRICK};
 constexpr int kBlends[] = {0, 100};
 
 std::string caseLabel(TilingMode mode, Depth depth, int blend) {
@@ -113,10 +113,10 @@ void countUnderCallgrind() {
 std::filesystem::path runCallgrind(const std::filesystem::path& directory) {
     const std::filesystem::path out = directory / "callgrind.out";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "valgrind --tool=callgrind --toggle-collect='tileKernel*' "
-                                "--combine-dumps=yes --callgrind-out-file='" +
-                                out.string() + "' '" + self + "' > '" +
-                                (directory / "valgrind.log").string() + "' 2>&1";
+    const std::string command =
+        "valgrind --tool=callgrind --toggle-collect='tileKernel*' "
+        "--combine-dumps=yes --callgrind-out-file='" +
+        out.string() + "' '" + self + "' > '" + (directory / "valgrind.log").string() + "' 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     return out;
 }

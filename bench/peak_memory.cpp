@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
         "--down",  std::to_string(pqbench::kExpandY), "--up",   std::to_string(pqbench::kExpandY)};
     const auto render = [&](const std::string& in, const std::string& out, const DepthCase& d,
                             const std::vector<std::string>& extra) {
-        std::vector<std::string> args = {tool, "render", (dir / in).string(), (dir / out).string(),
-                                         "--depth", d.depth, "--quiet"};
+        std::vector<std::string> args = {
+            tool,    "render", (dir / in).string(), (dir / out).string(), "--depth",
+            d.depth, "--quiet"};
         args.insert(args.end(), extra.begin(), extra.end());
         return peakBytes(args);
     };
@@ -140,16 +141,16 @@ int main(int argc, char** argv) {
         if (d.pixelBytes != 16) continue;
         for (int jobs : {1, 2, 4}) {
             std::vector<std::string> extra = expand;
-            extra.insert(extra.end(), {"--frames", "1-" + std::to_string(kSequenceFrames),
-                                       "--jobs", std::to_string(jobs)});
+            extra.insert(extra.end(), {"--frames", "1-" + std::to_string(kSequenceFrames), "--jobs",
+                                       std::to_string(jobs)});
             const long long sequence =
                 render("frame_####.ppm", std::string("out_####") + d.extension, d, extra);
             report(std::to_string(kSequenceFrames) + " frames, --jobs " + std::to_string(jobs), d,
                    sequence, fixed, frameImages * d.pixelBytes * jobs);
         }
     }
-    std::cout << "\nTarget, peak within " << kSlack << " x the images plus the fixed overhead: "
-              << met << " of " << total << " met\n";
+    std::cout << "\nTarget, peak within " << kSlack
+              << " x the images plus the fixed overhead: " << met << " of " << total << " met\n";
     fs::remove_all(dir);
     return status;
 }

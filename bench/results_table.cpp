@@ -154,8 +154,8 @@ void ResultsTable::printMainTable(std::ostream& out) const {
             const std::string rate =
                 ms ? withDecimals(static_cast<double>(info.outputPixels) / (*ms * 1e3), 0) : "-";
             out << "| " << caseLabel(info) << " | " << depthName(depth) << " | " << info.threads
-                << " | " << median << " | " << rate << " | " << memsetRatio << " | "
-                << floorRatio << " | " << borderRatio << " |";
+                << " | " << median << " | " << rate << " | " << memsetRatio << " | " << floorRatio
+                << " | " << borderRatio << " |";
             if (baseline) {
                 const std::optional<double> baselineMs = find(
                     CaseKind::kEffect, depth, info.threads, info.mode, info.blendPercent, -1, true);
@@ -186,9 +186,9 @@ void ResultsTable::printGrowthTable(std::ostream& out) const {
     for (const CaseInfo* info : growth) {
         const double ms = *medianMs(info->name);
         const double megapixels = static_cast<double>(info->outputPixels) / 1e6;
-        out << "| " << caseLabel(*info) << " | " << depthName(info->depth) << " | "
-            << info->threads << " | " << withDecimals(megapixels, 1) << " | "
-            << withDecimals(ms, 2) << " | " << withDecimals(*nsPerPixel(*info), 3) << " | "
+        out << "| " << caseLabel(*info) << " | " << depthName(info->depth) << " | " << info->threads
+            << " | " << withDecimals(megapixels, 1) << " | " << withDecimals(ms, 2) << " | "
+            << withDecimals(*nsPerPixel(*info), 3) << " | "
             << ratio(nsPerPixel(*info), nsPerPixel(*smallestOfSeries(*info))) << " |\n";
     }
     out << "\n";
@@ -272,8 +272,10 @@ void ResultsTable::printTargets(std::ostream& out) const {
         }
     }
     out << "Targets (all threads unless said):\n\n";
-    printVerdicts(out, "Repeat, Unfold, Slide at blend 0 against copyMakeBorder (below 1 at 16 "
-                       "bits and float, at most 1.5 at 8 bits)", peer);
+    printVerdicts(out,
+                  "Repeat, Unfold, Slide at blend 0 against copyMakeBorder (below 1 at 16 "
+                  "bits and float, at most 1.5 at 8 bits)",
+                  peer);
     printVerdicts(out, "every mode at blend 0 within 1.3 x the host floor on one thread",
                   floorOneThread);
     printVerdicts(out, "every mode at blend 0 within 1.5 x the host floor on all threads",

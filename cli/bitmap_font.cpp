@@ -107,8 +107,8 @@ A_long textWidth(std::string_view text, A_long scale) {
     return (static_cast<A_long>(text.size()) * kGlyphAdvance - 1) * scale;
 }
 
-void drawText(pqhost::Image& image, A_long x, A_long y, std::string_view text,
-              PF_Pixel colour, A_long scale) {
+void drawText(pqhost::Image& image, A_long x, A_long y, std::string_view text, PF_Pixel colour,
+              A_long scale) {
     const auto put = [&](A_long px, A_long py) {
         if (px < 0 || py < 0 || px >= image.width() || py >= image.height()) return;
         image.at<PF_Pixel>(px, py) = colour;

@@ -95,11 +95,10 @@ pqhost::Image composeContactSheet(const std::vector<std::string>& heading,
             const A_long cellLeft = left + static_cast<A_long>(c) * (layout.cellWidth + kCellGap);
             const A_long cellTop = top + kLabelHeight;
             if (cell.picture) placePicture(page, *cell.picture, cellLeft, cellTop, layout);
-            const A_long captionTop =
-                cell.picture ? cellTop + layout.cellHeight + kLineGap
-                             : cellTop + (layout.cellHeight - kGlyphHeight) / 2;
-            const A_long captionLeft =
-                cellLeft + (layout.cellWidth - textWidth(cell.caption)) / 2;
+            const A_long captionTop = cell.picture
+                                          ? cellTop + layout.cellHeight + kLineGap
+                                          : cellTop + (layout.cellHeight - kGlyphHeight) / 2;
+            const A_long captionLeft = cellLeft + (layout.cellWidth - textWidth(cell.caption)) / 2;
             drawText(page, captionLeft, captionTop, cell.caption, kDimText);
         }
     }

@@ -11,8 +11,9 @@
 namespace cli {
 
 struct SheetCell {
-    std::optional<pqhost::Image> picture;  // 8-bit, cut to the layout's cell size; none: caption only
-    std::string caption;           // under the cell
+    std::optional<pqhost::Image>
+        picture;          // 8-bit, cut to the layout's cell size; none: caption only
+    std::string caption;  // under the cell
 };
 
 struct SheetPanel {
@@ -32,11 +33,10 @@ struct SheetSize {
     A_long width;
     A_long height;
 };
-SheetSize contactSheetSize(const SheetLayout& layout, std::size_t panels,
-                           std::size_t headingLines);
+SheetSize contactSheetSize(const SheetLayout& layout, std::size_t panels, std::size_t headingLines);
 
 // An 8-bit opaque page with the heading's first line drawn large, the others small.
 pqhost::Image composeContactSheet(const std::vector<std::string>& heading,
-                          const std::vector<SheetPanel>& panels, const SheetLayout& layout);
+                                  const std::vector<SheetPanel>& panels, const SheetLayout& layout);
 
 }  // namespace cli

@@ -22,9 +22,9 @@ namespace cli {
 std::filesystem::path moduleBesideExecutable();
 
 struct FrameRequest {
-    A_long downsample = 1;   // reduced resolution 1/N, as the host's preview renders
-    bool classic = false;    // frame setup and render instead of the smart commands
-    unsigned threads = 0;    // iterate threads; 0: one per core
+    A_long downsample = 1;  // reduced resolution 1/N, as the host's preview renders
+    bool classic = false;   // frame setup and render instead of the smart commands
+    unsigned threads = 0;   // iterate threads; 0: one per core
     // Smart path: render in this many bands of output rows (fewer for a short frame: a band
     // has at least 64 rows), as a host renders a large frame in pieces; 0 or 1: in one piece.
     // The classic path always renders in one piece.
@@ -32,8 +32,8 @@ struct FrameRequest {
 };
 
 struct RenderedFrame {
-    pqhost::Image image;  // rows packed
-    PF_Point origin{0, 0};  // the output pixel at which the input's pixel (0, 0) lies
+    pqhost::Image image;                // rows packed
+    PF_Point origin{0, 0};              // the output pixel at which the input's pixel (0, 0) lies
     std::vector<std::string> messages;  // what the effect wrote to return_msg, once each
 };
 
@@ -52,9 +52,9 @@ public:
     // One frame of `input` at its own depth. Thread-safe: frames may render concurrently.
     // `rowsDone` (if set) hears after each band how many output rows it added.
     // Throws Failure when the effect reports an error.
-    RenderedFrame render(const pqhost::Image& input, const FrameRequest& request,
-                         const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone =
-                             {}) const;
+    RenderedFrame render(
+        const pqhost::Image& input, const FrameRequest& request,
+        const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone = {}) const;
 
     std::vector<pqhost::Registration> registrations() const;
     // The About text with the host's line breaks ("\r") as newlines.

@@ -57,8 +57,7 @@ TilingMode parseTilingMode(std::string_view text) {
     const std::string key = matchKey(text);
     for (const TilingModeEntry& entry : kModes)
         if (!key.empty() && matchKey(entry.name) == key) return entry.value;
-    throw UsageError("unknown tiling mode: '" + std::string(text) +
-                     "' (see 'parquell modes')");
+    throw UsageError("unknown tiling mode: '" + std::string(text) + "' (see 'parquell modes')");
 }
 
 }  // namespace cli

@@ -26,9 +26,10 @@ TEST(RenderOptions, DefaultsAreThoseOfTheEffectAndTheInput) {
 
 TEST(RenderOptions, EveryOptionIsReadInBothSpellings) {
     const cli::RenderOptions o =
-        parse({"--tiling", "checker-flip-h", "in.png", "--expand=7", "--left", "0", "--up=20000",
-               "--blend", "12.5", "--depth", "16", "--downsample=4", "--classic", "--threads",
-               "3", "--jobs=2", "--module", "m.so", "--quiet", "out.png"});
+        parse({"--tiling", "checker-flip-h", "in.png",    "--expand=7", "--left",
+               "0",        "--up=20000",     "--blend",   "12.5",       "--depth",
+               "16",       "--downsample=4", "--classic", "--threads",  "3",
+               "--jobs=2", "--module",       "m.so",      "--quiet",    "out.png"});
     EXPECT_EQ(o.effect.mode, TILING_CHECKER_FLIP_H);
     EXPECT_EQ(o.effect.right, 7);
     EXPECT_EQ(o.effect.left, 0);  // applied after --expand

@@ -46,10 +46,9 @@ pqhost::Image patterned(A_long width, A_long height) {
                 image.at<Pixel>(x, y) = {1.0f, static_cast<float>(n % 7) / 7.0f,
                                          static_cast<float>(n % 3), -0.25f};
             else
-                image.at<Pixel>(x, y) = {static_cast<Channel>(n * 3 % 200),
-                                         static_cast<Channel>(n * 11 % 250),
-                                         static_cast<Channel>(n % 256),
-                                         static_cast<Channel>(255 - n % 256)};
+                image.at<Pixel>(x, y) = {
+                    static_cast<Channel>(n * 3 % 200), static_cast<Channel>(n * 11 % 250),
+                    static_cast<Channel>(n % 256), static_cast<Channel>(255 - n % 256)};
         }
     return image;
 }
@@ -63,9 +62,9 @@ void expectBandsEqualOnePiece() {
 
     const cli::RenderedFrame whole = runner.render(input, cli::FrameRequest{});
     std::vector<std::pair<A_long, A_long>> progress;
-    const cli::RenderedFrame banded = runner.render(
-        input, cli::FrameRequest{1, false, 2, 40},
-        [&](A_long done, A_long total) { progress.emplace_back(done, total); });
+    const cli::RenderedFrame banded =
+        runner.render(input, cli::FrameRequest{1, false, 2, 40},
+                      [&](A_long done, A_long total) { progress.emplace_back(done, total); });
 
     ASSERT_EQ(whole.image.width(), 20 + 60 + 50);
     ASSERT_EQ(whole.image.height(), 10 + 70 + 40);

@@ -12,9 +12,12 @@
 
 template <typename Sample>
 OIIO::TypeDesc typeOf() {
-    if constexpr (std::is_same_v<Sample, std::uint8_t>) return OIIO::TypeDesc::UINT8;
-    else if constexpr (std::is_same_v<Sample, std::uint16_t>) return OIIO::TypeDesc::UINT16;
-    else return OIIO::TypeDesc::FLOAT;
+    if constexpr (std::is_same_v<Sample, std::uint8_t>)
+        return OIIO::TypeDesc::UINT8;
+    else if constexpr (std::is_same_v<Sample, std::uint16_t>)
+        return OIIO::TypeDesc::UINT16;
+    else
+        return OIIO::TypeDesc::FLOAT;
 }
 
 // Writes interleaved samples; the file stores them as `stored` (default: the sample type).
