@@ -135,8 +135,8 @@ PF_Err iterate(PF_InData* in_data, A_long progress_base, A_long progress_final, 
 
 }  // namespace
 
-const PF_Iterate8Suite1 kIterate8Suite{&iterate<PF_Pixel>};
-const PF_iterate16Suite1 kIterate16Suite{&iterate<PF_Pixel16>};
-const PF_iterateFloatSuite1 kIterateFloatSuite{&iterate<PF_PixelFloat>};
+const PF_Iterate8Suite1 kIterate8Suite{.iterate = &iterate<PF_Pixel>};
+const PF_iterate16Suite1 kIterate16Suite{.iterate = &iterate<PF_Pixel16>};
+const PF_iterateFloatSuite1 kIterateFloatSuite{.iterate = &iterate<PF_PixelFloat>};
 
 }  // namespace pqhost::detail
