@@ -24,8 +24,9 @@ endif()
 # What the module's build reads from the SDK; an older or partial copy fails here, by name.
 foreach(file
     Headers/AEConfig.h Headers/AE_Effect.h Headers/AE_EffectCB.h Headers/AE_EffectCBSuites.h
-    Headers/AE_EffectSuites.h Headers/AE_Macros.h Headers/AE_PluginData.h Headers/SP/SPBasic.h
-    Util/AEGP_SuiteHandler.h Util/AEGP_SuiteHandler.cpp)
+    Headers/AE_EffectPixelFormat.h Headers/AE_EffectSuites.h Headers/AE_Macros.h
+    Headers/AE_PluginData.h Headers/SP/SPBasic.h Util/AEGP_SuiteHandler.h
+    Util/AEGP_SuiteHandler.cpp)
   if(NOT EXISTS "${PARQUELL_AE_SDK_DIR}/${file}")
     message(FATAL_ERROR "The host SDK's folder ${PARQUELL_AE_SDK_DIR} has no ${file}")
   endif()

@@ -7,13 +7,21 @@ source_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-sdk=$work/sdk
-mkdir -p "$sdk/Headers/SP" "$sdk/Util"
-for file in Headers/AEConfig.h Headers/AE_Effect.h Headers/AE_EffectCB.h \
-    Headers/AE_EffectCBSuites.h Headers/AE_EffectSuites.h Headers/AE_Macros.h \
-    Headers/AE_PluginData.h Headers/SP/SPBasic.h Util/AEGP_SuiteHandler.h; do
-  touch "$sdk/$file"
-done
+# Every file of the SDK that the module's build includes or compiles.
+sdk_files=(Headers/AEConfig.h Headers/AE_Effect.h Headers/AE_EffectCB.h
+  Headers/AE_EffectCBSuites.h Headers/AE_EffectPixelFormat.h Headers/AE_EffectSuites.h
+  Headers/AE_Macros.h Headers/AE_PluginData.h Headers/SP/SPBasic.h Util/AEGP_SuiteHandler.h
+  Util/AEGP_SuiteHandler.cpp)
+
+# A stand-in SDK folder at $1 that lacks the file $2.
+stand_in_without() {
+  local sdk=$1 missing=$2 file
+  rm -rf "$sdk"
+  mkdir -p "$sdk/Headers/SP" "$sdk/Util"
+  for file in "${sdk_files[@]}"; do
+    [[ $file == "$missing" ]] || touch "$sdk/$file"
+  done
+}
 
 # Configure fails, and says `expected`.
 refused() {
@@ -32,6 +40,10 @@ refused() {
   rm -rf "$work/build"
 }
 
-refused "has no Util/AEGP_SuiteHandler.cpp" "$sdk"
+# A file that the module's sources include and one that the build compiles.
+for missing in Headers/AE_EffectPixelFormat.h Util/AEGP_SuiteHandler.cpp; do
+  stand_in_without "$work/sdk" "$missing"
+  refused "has no $missing" "$work/sdk"
+done
 refused "PARQUELL_AE_SDK_DIR is empty" ""
 echo "an incomplete SDK folder and an empty AE_SDK_DIR are refused, by name"
