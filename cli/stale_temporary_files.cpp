@@ -36,7 +36,9 @@ int removeStaleTemporaryFiles(const std::filesystem::path& directory) {
     for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::optional<pid_t> owner = temporaryNameOwner(entry->path().filename().string());
-        if (!owner || *owner == ::getpid() || processExists(*owner)) continue;
+        // A name with this process's own id is a dead process's that had the same id (as a
+        // container's first process has in every run): this process's own files are locked.
+        if (!owner || (*owner != ::getpid() && processExists(*owner))) continue;
         if (removeIfUnlocked(entry->path())) ++removed;
     }
     return removed;

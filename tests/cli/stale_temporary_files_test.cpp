@@ -69,19 +69,20 @@ TEST(StaleTemporaryFiles, OnlyFilesOfEndedRunsThatNobodyHoldsAreRemoved) {
     const std::string stale = cli::temporaryName(ended, 0);
     const std::string heldElsewhere = cli::temporaryName(ended, 1);  // a run in another namespace
     const std::string live = cli::temporaryName(::getppid(), 0);
-    const std::string own = cli::temporaryName(::getpid(), 99);
-    for (const std::string& name : {stale, heldElsewhere, live, own, std::string("out.png"),
+    // An earlier process that had this one's id, as a container's first process has.
+    const std::string samePid = cli::temporaryName(::getpid(), 99);
+    for (const std::string& name : {stale, heldElsewhere, live, samePid, std::string("out.png"),
                                     std::string(".out.png.123-0.part")})
         touch(dir / name);
     std::filesystem::create_directory(dir / cli::temporaryName(ended, 2));
     const LockHolder holder = holdLock(dir / heldElsewhere);
 
-    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir.path()), 1);
+    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir.path()), 2);
     ::close(holder.release);
     ::waitpid(holder.pid, nullptr, 0);
 
-    std::vector<std::string> expected{
-        heldElsewhere, live, own, ".out.png.123-0.part", "out.png", cli::temporaryName(ended, 2)};
+    std::vector<std::string> expected{heldElsewhere, live, ".out.png.123-0.part", "out.png",
+                                      cli::temporaryName(ended, 2)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.entries(), expected);
 }
@@ -93,6 +94,8 @@ TEST(StaleTemporaryFiles, AFileInTheMakingIsLockedAgainstOtherRuns) {
     ASSERT_GE(fd, 0);
     EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);  // another open file: another run's view
     ::close(fd);
+    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir.path()), 0);  // nor does this run remove it
+    EXPECT_TRUE(std::filesystem::exists(file.tempPath()));
 }
 
 TEST(StaleTemporaryFiles, AMissingDirectoryRemovesNothing) {
