@@ -113,12 +113,15 @@ void readPixels(OIIO::ImageInput& in, int subimage, const std::filesystem::path&
     }
 }
 
+Failure movieFailure(const std::filesystem::path& path) {
+    return Failure(quotedPath(path) +
+                   " is a movie: parquell renders still images and numbered image "
+                   "sequences, so extract its frames first (for example with ffmpeg -i " +
+                   path.filename().string() + " frame.%04d.png)");
+}
+
 void checkReadable(const std::filesystem::path& path, const OIIO::ImageSpec& spec) {
-    if (spec.get_int_attribute("oiio:Movie") != 0)
-        throw Failure(quotedPath(path) +
-                      " is a movie: parquell renders still images and numbered image "
-                      "sequences, so extract its frames first (for example with ffmpeg -i " +
-                      path.filename().string() + " frame.%04d.png)");
+    if (spec.get_int_attribute("oiio:Movie") != 0) throw movieFailure(path);
     if (spec.deep || spec.depth != 1)
         throw readFailure(path, "deep and volume images are not supported");
     if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1)
@@ -184,7 +187,7 @@ SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
 InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
                         const AdmitFile& admit) {
     requireRegularInput(path);
-    checkPngStructure(path);
+    if (checkPngStructure(path)) throw movieFailure(path);
 
     sizeExrThreadPool(kExrThreadsByDefault);
     OIIO::ImageSpec config;

@@ -38,12 +38,12 @@ std::uint32_t bigEndian(const unsigned char* bytes) {
 
 }  // namespace
 
-void checkPngStructure(const std::filesystem::path& path) {
+bool checkPngStructure(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::array<unsigned char, 8> signature{};
     if (!in.read(reinterpret_cast<char*>(signature.data()), signature.size()) ||
         signature != kSignature)
-        return;
+        return false;
     const auto fail = [&](const std::string& why) {
         return Failure("cannot read " + quotedPath(path) + ": " + why);
     };
@@ -51,6 +51,7 @@ void checkPngStructure(const std::filesystem::path& path) {
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::uintmax_t at = signature.size();
     std::vector<unsigned char> data;
+    bool animated = false;
     for (;;) {
         std::array<unsigned char, 8> header{};
         if (!in.read(reinterpret_cast<char*>(header.data()), header.size()))
@@ -71,7 +72,8 @@ void checkPngStructure(const std::filesystem::path& path) {
         crc = updateCrc(crc, data.data(), length) ^ 0xFFFFFFFFu;
         if (crc != bigEndian(data.data() + length))
             throw fail("the PNG chunk '" + type + "' is damaged (its checksum is wrong)");
-        if (type == "IEND") return;
+        if (type == "acTL") animated = true;
+        if (type == "IEND") return animated;
     }
 }
 

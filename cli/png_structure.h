@@ -10,6 +10,8 @@ namespace cli {
 
 // Does nothing for a file that does not start with PNG's signature. Throws Failure naming the
 // file when a PNG's chunks run past its end, a chunk's checksum is wrong, or IEND is missing.
-void checkPngStructure(const std::filesystem::path& path);
+// Returns whether the PNG is animated (it has an acTL chunk): libpng reads such a file as its
+// first frame alone.
+[[nodiscard]] bool checkPngStructure(const std::filesystem::path& path);
 
 }  // namespace cli

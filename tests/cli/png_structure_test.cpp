@@ -24,7 +24,7 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
 
 std::string failureOf(const std::filesystem::path& path) {
     try {
-        cli::checkPngStructure(path);
+        (void)cli::checkPngStructure(path);
     } catch (const cli::Failure& e) {
         return e.what();
     }

@@ -456,6 +456,7 @@ TEST(ToolKeepsFileContents, WhatTheOutputCannotHoldIsRefusedOrReported) {
     writeFile(dir / "anim.gif",
               {specOf(4, OIIO::TypeDesc::UINT8), specOf(4, OIIO::TypeDesc::UINT8)});
     writeFile(dir / "rgba.png", {specOf(4, OIIO::TypeDesc::UINT8)});
+    std::filesystem::copy_file(PARQUELL_CLI_FIXTURES "/animated.png", dir / "anim.png");
     const std::vector<std::string> before = dir.entries();
     struct Refusal {
         const char* input;
@@ -467,6 +468,7 @@ TEST(ToolKeepsFileContents, WhatTheOutputCannotHoldIsRefusedOrReported) {
         {"depth.exr", "out.png", "has 5 channels (R G B A Z), more than colour and alpha"},
         {"float.tif", "out.png", "is 32-bit float, which PNG cannot hold without loss"},
         {"anim.gif", "out.png", "is a movie"},
+        {"anim.png", "out.png", "is a movie"},  // libpng would read its first frame alone
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.input);
