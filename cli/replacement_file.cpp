@@ -14,14 +14,16 @@
 #include <system_error>
 
 #include "cli_error.h"
+#include "render_options.h"
 #include "temporary_name.h"
 
 namespace cli {
 namespace {
 
 // The temporary files in the making, reachable from a signal handler: fixed storage, and a flag
-// per slot that is set only once the slot's path is complete.
-constexpr int kSlots = 256;
+// per slot that is set only once the slot's path is complete. Each job has one file in the
+// making at a time, so a slot per job the options allow guards every one.
+constexpr int kSlots = static_cast<int>(kMaxThreads);
 constexpr std::size_t kPathCapacity = 4096;
 std::array<std::array<char, kPathCapacity>, kSlots> gTempPaths{};
 std::array<std::atomic<bool>, kSlots> gSlotUsed{};
