@@ -18,9 +18,11 @@ struct CommandCall {
     void* extra;
 };
 
-// The records that the handling of a context command reads beyond the context itself.
-bool contextRecordsPresent(A_u_long cmd, const CommandCall& call) {
-    if (call.in_data == nullptr || call.out_data == nullptr || call.params == nullptr) {
+// The records that the handling of a parameter UI or render command reads: the host's basic
+// suite, through which every such handler acquires its suites, and the command's own records.
+bool commandRecordsPresent(A_u_long cmd, const CommandCall& call) {
+    if (call.in_data == nullptr || call.out_data == nullptr || call.params == nullptr ||
+        call.in_data->pica_basicP == nullptr) {
         return false;
     }
     switch (cmd) {
@@ -35,7 +37,7 @@ bool contextRecordsPresent(A_u_long cmd, const CommandCall& call) {
 }
 
 // The context lives for this call only: its suites are released when it ends, on success and
-// on failure alike. Building it throws 516 when the host gives no basic suite.
+// on failure alike.
 PF_Err runWithContext(A_u_long cmd, const CommandCall& call) {
     RenderContext context(call.in_data, call.out_data,
                           cmd == PF_Cmd_RENDER ? call.output : nullptr);
@@ -46,8 +48,6 @@ PF_Err runWithContext(A_u_long cmd, const CommandCall& call) {
         case PF_Cmd_RENDER:
             context.input = &call.params[PARAM_INPUT]->u.ld;
             return renderByPixelFormat(context);
-        case PF_Cmd_USER_CHANGED_PARAM:
-        case PF_Cmd_UPDATE_PARAMS_UI: return updateBlendBordersUi(context, call.params);
         case PF_Cmd_SMART_PRE_RENDER:
             return smartPreRender(context, static_cast<PF_PreRenderExtra*>(call.extra));
         default: return smartRender(context, static_cast<PF_SmartRenderExtra*>(call.extra));
@@ -71,13 +71,17 @@ PF_Err runCommand(A_u_long cmd, const CommandCall& call) {
                 return PF_Err_BAD_CALLBACK_PARAM;
             }
             return paramsSetup(call.in_data, call.out_data);
-        case PF_Cmd_FRAME_SETUP:
-        case PF_Cmd_RENDER:
         case PF_Cmd_USER_CHANGED_PARAM:
         case PF_Cmd_UPDATE_PARAMS_UI:
+            if (!commandRecordsPresent(cmd, call)) {
+                return PF_Err_BAD_CALLBACK_PARAM;
+            }
+            return updateBlendBordersUi(*call.in_data, call.params);
+        case PF_Cmd_FRAME_SETUP:
+        case PF_Cmd_RENDER:
         case PF_Cmd_SMART_PRE_RENDER:
         case PF_Cmd_SMART_RENDER:
-            if (!contextRecordsPresent(cmd, call)) {
+            if (!commandRecordsPresent(cmd, call)) {
                 return PF_Err_BAD_CALLBACK_PARAM;
             }
             return runWithContext(cmd, call);

@@ -69,7 +69,7 @@ PF_Err paramsSetup(PF_InData* in_data, PF_OutData* out_data) {
     return PF_Err_NONE;
 }
 
-PF_Err updateBlendBordersUi(RenderContext& context, PF_ParamDef* params[]) {
+PF_Err updateBlendBordersUi(const PF_InData& in_data, PF_ParamDef* params[]) {
     PF_ParamDef blend = *params[PARAM_BLEND_BORDERS];
     if (blendBordersDisabled(params[PARAM_TILING]->u.pd.value)) {
         blend.ui_flags |= PF_PUI_DISABLED;
@@ -79,10 +79,9 @@ PF_Err updateBlendBordersUi(RenderContext& context, PF_ParamDef* params[]) {
     } else {
         blend.ui_flags &= ~PF_PUI_DISABLED;
     }
-    // Version 2 of the suite, which the command's suite handler does not hand out.
-    const AcquiredSuite<PF_ParamUtilsSuite1> paramUtils(
-        *context.inData->pica_basicP, kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1);
+    // Version 2 of the suite, which the suite handler does not hand out.
+    const AcquiredSuite<PF_ParamUtilsSuite1> paramUtils(*in_data.pica_basicP, kPFParamUtilsSuite,
+                                                        kPFParamUtilsSuiteVersion1);
     if (paramUtils.get() == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
-    return paramUtils.get()->PF_UpdateParamUI(context.inData->effect_ref, PARAM_BLEND_BORDERS,
-                                              &blend);
+    return paramUtils.get()->PF_UpdateParamUI(in_data.effect_ref, PARAM_BLEND_BORDERS, &blend);
 }
