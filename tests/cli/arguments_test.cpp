@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "cli_error.h"
-#include "render_options.h"
+#include "base/arguments.h"
+#include "base/cli_error.h"
+#include "commands/render_options.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "channel_mapping.h"
+#include "files/channel_mapping.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tool_image.h"
+#include "base/tool_image.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "claimed_size.h"
+#include "files/claimed_size.h"
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
-#include "cli_error.h"
-#include "image_file.h"
+#include "base/cli_error.h"
+#include "files/image_file.h"
 #include "temp_directory.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The tool's view of the module: its mode table agrees with the module's popup, and a frame
 // rendered in bands is the frame rendered in one piece.
-#include "effect_runner.h"
+#include "effect/effect_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "effect/tiling_modes.h"
 #include "pqhost/pqhost.h"
-#include "tiling_modes.h"
 #include "tool_runner.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "frame_pattern.h"
+#include "sequences/frame_pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "cli_error.h"
-#include "frame_plan.h"
+#include "base/cli_error.h"
+#include "sequences/frame_plan.h"
 #include "temp_directory.h"
 
 namespace {

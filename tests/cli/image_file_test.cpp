@@ -1,5 +1,5 @@
-#include "image_file.h"
-#include "output_format.h"
+#include "files/image_file.h"
+#include "files/output_format.h"
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "channel_mapping.h"
-#include "cli_error.h"
+#include "base/cli_error.h"
+#include "files/channel_mapping.h"
 #include "temp_directory.h"
 #include "test_images.h"
 

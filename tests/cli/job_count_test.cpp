@@ -1,4 +1,4 @@
-#include "job_count.h"
+#include "sequences/job_count.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "memory_budget.h"
+#include "sequences/memory_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli_error.h"
+#include "base/cli_error.h"
 
 namespace {
 

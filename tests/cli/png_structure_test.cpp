@@ -1,4 +1,4 @@
-#include "png_structure.h"
+#include "files/png_structure.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_error.h"
+#include "base/cli_error.h"
 #include "temp_directory.h"
 #include "test_images.h"
 

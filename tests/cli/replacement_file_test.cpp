@@ -1,4 +1,4 @@
-#include "replacement_file.h"
+#include "outputs/replacement_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli_error.h"
+#include "base/cli_error.h"
 #include "temp_directory.h"
 
 namespace {

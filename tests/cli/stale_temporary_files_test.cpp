@@ -1,4 +1,4 @@
-#include "stale_temporary_files.h"
+#include "outputs/stale_temporary_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 
 #include <fstream>
 
-#include "replacement_file.h"
+#include "outputs/replacement_file.h"
+#include "outputs/temporary_name.h"
 #include "temp_directory.h"
-#include "temporary_name.h"
 
 namespace {
 

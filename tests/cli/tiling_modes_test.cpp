@@ -1,8 +1,8 @@
-#include "tiling_modes.h"
+#include "effect/tiling_modes.h"
 
 #include <gtest/gtest.h>
 
-#include "cli_error.h"
+#include "base/cli_error.h"
 #include "tiling_mode_table.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_error.h"
+#include "base/cli_error.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "channel_mapping.h"
+#include "files/channel_mapping.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "frame_memory.h"
+#include "sequences/frame_memory.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"

@@ -1,0 +1,305 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "base/arguments.h"
+#include "base/cli_error.h"
+#include "commands/commands.h"
+#include "commands/help_text.h"
+#include "commands/progress_bar.h"
+#include "commands/render_options.h"
+#include "effect/effect_runner.h"
+#include "effect/square_tiles.h"
+#include "effect/tiling_modes.h"
+#include "files/image_file.h"
+#include "files/output_spec.h"
+#include "outputs/replacement_file.h"
+#include "outputs/stale_temporary_files.h"
+#include "sequences/frame_memory.h"
+#include "sequences/frame_plan.h"
+#include "sequences/job_count.h"
+#include "sequences/memory_budget.h"
+
+namespace cli {
+namespace {
+
+// A single frame shows its progress in up to this many bands of rows.
+constexpr A_long kProgressBands = 40;
+
+std::string describeSettings(const EffectSettings& e) {
+    char blend[32];
+    std::snprintf(blend, sizeof blend, "%g%%", e.blendPercent);
+    return std::string(findTilingMode(e.mode)->name) + ", blend " + blend + ", expand right " +
+           std::to_string(e.right) + " left " + std::to_string(e.left) + " down " +
+           std::to_string(e.down) + " up " + std::to_string(e.up);
+}
+
+// The output directory exists and takes new files, before any frame is rendered; what killed
+// runs left in it is cleared away.
+void prepareOutputDirectory(const std::filesystem::path& directory) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error))
+        throw Failure(
+            "output directory '" + directory.string() + "' " +
+            (std::filesystem::exists(directory, error) ? "is not a directory" : "does not exist"));
+    if (::access(directory.c_str(), W_OK | X_OK) != 0)
+        throw Failure("cannot write in directory '" + directory.string() +
+                      "': " + std::generic_category().message(errno));
+    removeStaleTemporaryFiles(directory);
+}
+
+// An output that is a directory cannot be replaced: found before its frame is read.
+void refuseDirectoryOutput(const std::filesystem::path& output) {
+    std::error_code error;
+    if (std::filesystem::is_directory(output, error))
+        throw Failure("output is a directory: " + quotedPath(output));
+}
+
+struct FrameOutcome {
+    A_long width = 0;
+    A_long height = 0;
+    SampleDepth depth = SampleDepth::k8;  // written at
+    pqhost::Depth renderDepth = pqhost::Depth::k8;
+    std::vector<std::string> messages;  // the effect's and the files' warnings
+    std::vector<std::string> notes;     // what the user may not expect, shown unless quiet
+};
+
+// "16-bit", or "16-bit (rendered at 32-bit float)" when the effect rendered at another depth.
+std::string depthsOf(const FrameOutcome& outcome) {
+    const std::string written(sampleDepthText(outcome.depth));
+    const std::string rendered(depthText(outcome.renderDepth));
+    return written == rendered ? written : written + " (rendered at " + rendered + ")";
+}
+
+class RenderCommand {
+public:
+    explicit RenderCommand(RenderOptions options)
+        : options_(std::move(options)),
+          files_(planFrames(options_.input, options_.output, options_.frames)),
+          format_(outputFormatOf(options_.output)),
+          showProgress_(ProgressBar::wanted(stderr, options_.quiet)) {
+        if (options_.outDepth && !format_.holds(*options_.outDepth))
+            throw UsageError(std::string(format_.name) + " cannot hold " +
+                             std::string(sampleDepthText(*options_.outDepth)) +
+                             " pixels (it holds " + format_.depthsText() + ")");
+        checkCompression(format_, options_.compression);
+        prepareOutputDirectory(files_.outputDirectory());
+        if (!options_.frames) refuseDirectoryOutput(options_.output);
+        if (options_.skipExisting) skipFinishedFrames();
+    }
+
+    int run() {
+        if (files_.empty()) {
+            if (!options_.quiet) {
+                const std::string what =
+                    options_.frames
+                        ? "the outputs of all " + std::to_string(skipped_) + " frames exist"
+                        : quotedPath(options_.output) + " exists";
+                std::printf("nothing to render: %s\n", what.c_str());
+            }
+            return kExitSuccess;
+        }
+        removeTemporaryFilesOnInterrupt();
+        setExrThreads(options_.frames ? kExrThreadsByDefault : coreCount());
+        EffectRunner runner(options_.module ? *options_.module : moduleBesideExecutable());
+        runner.apply(options_.effect);
+        MemoryBudget budget(options_.memoryLimit.value_or(defaultMemoryBudget()));
+        const auto start = std::chrono::steady_clock::now();
+        const FrameOutcome outcome =
+            options_.frames ? renderSequence(runner, budget) : renderSingle(runner, budget);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+        std::set<std::string> shown;
+        for (const std::string& message : outcome.messages)
+            if (shown.insert(message).second)
+                std::fprintf(stderr, "parquell render: warning: %s\n", message.c_str());
+        for (const std::string& note : outcome.notes)
+            if (!options_.quiet && shown.insert(note).second)
+                std::fprintf(stderr, "parquell render: note: %s\n", note.c_str());
+        if (!options_.quiet) {
+            std::string frames;
+            if (options_.frames) {
+                frames =
+                    std::to_string(files_.size()) + (files_.size() == 1 ? " frame" : " frames");
+                if (skipped_ > 0) frames += " (" + std::to_string(skipped_) + " already written)";
+                frames += ", ";
+            }
+            std::printf("wrote %s: %s%dx%d %s, %s, %.2f s\n", options_.output.c_str(),
+                        frames.c_str(), outcome.width, outcome.height, depthsOf(outcome).c_str(),
+                        describeSettings(options_.effect).c_str(), elapsed.count());
+        }
+        return kExitSuccess;
+    }
+
+private:
+    // Outputs that exist are complete, since every file is written whole or not at all.
+    void skipFinishedFrames() {
+        const auto finished = [](const FrameFiles& f) {
+            std::error_code error;
+            return std::filesystem::is_regular_file(f.output, error);
+        };
+        skipped_ = files_.skipFrames(finished);
+    }
+
+    FrameRequest frameRequest(A_long bands, unsigned threads) const {
+        return FrameRequest{options_.downsample, options_.classic, threads, bands};
+    }
+
+    FrameMemoryRequest memoryRequest(A_long bands) const {
+        return {options_.depth, options_.effect, options_.downsample, bands,
+                format_.oiioName == "openexr"};
+    }
+
+    // What one frame holds at its peak, estimated from the first input's header.
+    std::uint64_t frameBytes() const {
+        const std::optional<OIIO::ImageSpec> spec = readImageSpec(files_.front().input);
+        if (!spec) return 0;
+        return frameMemory({&*spec, 1}, "", memoryRequest(0));
+    }
+
+    FrameOutcome renderFile(const EffectRunner& runner, MemoryBudget& budget,
+                            const FrameFiles& files, const FrameRequest& request,
+                            const std::function<void(A_long, A_long)>& rowsDone) const {
+        refuseDirectoryOutput(files.output);
+        // What the output holds is decided from the headers, and memory held until the frame
+        // is written: both before any pixel is read, so that a refusal costs no reading.
+        FrameOutcome outcome;
+        std::vector<OutputLayout> layouts;
+        MemoryBudget::Reservation memory;
+        const auto admit = [&](std::string_view format, std::span<const OIIO::ImageSpec> headers) {
+            checkSubimages(files.input, headers.size(), format_);
+            for (const OIIO::ImageSpec& header : headers)
+                layouts.push_back(
+                    planOutput(files.input, header, format_, options_.outDepth, outcome.messages));
+            memory = budget.reserve(frameMemory(headers, format, memoryRequest(request.bands)),
+                                    quotedPath(files.input));
+        };
+        InputFile in = readImageFile(files.input, options_.depth, admit);
+        if (in.hasMipLevels)
+            outcome.messages.push_back(quotedPath(files.input) +
+                                       " holds MIP levels: only the full-resolution level is "
+                                       "rendered and written");
+        const OIIO::ImageSpec& first = in.parts.front().spec;
+        if (auto note = squareTileNotice(options_.effect.mode, first.width, first.height))
+            outcome.notes.push_back(std::move(*note));
+
+        // Every host image of every subimage renders alike; progress counts them in turn.
+        std::size_t imageCount = 0;
+        for (const InputPart& part : in.parts) imageCount += part.images.size();
+        std::size_t imagesDone = 0;
+        const auto imageRowsDone = [&](A_long done, A_long total) {
+            const auto all = static_cast<A_long>(imageCount);
+            rowsDone(static_cast<A_long>(imagesDone) * total + done, all * total);
+        };
+        const std::function<void(A_long, A_long)> progress =
+            rowsDone ? std::function<void(A_long, A_long)>(imageRowsDone) : nullptr;
+
+        std::vector<std::vector<pqhost::Image>> rendered(in.parts.size());
+        std::vector<OutputPart> outputs;
+        for (std::size_t p = 0; p < in.parts.size(); ++p) {
+            RenderedGeometry geometry;
+            for (pqhost::Image& image : in.parts[p].images) {
+                RenderedFrame frame = runner.render(image, request, progress);
+                ++imagesDone;
+                image = pqhost::Image();  // no longer needed
+                geometry = {frame.image.width(), frame.image.height(), frame.origin,
+                            request.downsample};
+                outcome.messages.insert(outcome.messages.end(), frame.messages.begin(),
+                                        frame.messages.end());
+                rendered[p].push_back(std::move(frame.image));
+            }
+            outputs.push_back(
+                {outputSpec(in, in.parts[p], layouts[p], format_, options_.compression, geometry),
+                 layouts[p].places, rendered[p]});
+        }
+        writeImageFile(files.output, outputs);
+        outcome.width = outputs.front().spec.width;
+        outcome.height = outputs.front().spec.height;
+        outcome.depth = layouts.front().depth;
+        outcome.renderDepth = rendered.front().front().depth();
+        return outcome;
+    }
+
+    FrameOutcome renderSingle(const EffectRunner& runner, MemoryBudget& budget) const {
+        std::unique_ptr<ProgressBar> bar;
+        A_long shown = 0;
+        const auto rowsDone = [&](A_long done, A_long total) {
+            if (!bar) bar = std::make_unique<ProgressBar>(stderr, true, total, "rows");
+            bar->advance(done - shown);
+            shown = done;
+        };
+        if (!showProgress_)
+            return renderFile(runner, budget, files_.front(), frameRequest(0, options_.threads),
+                              {});
+        return renderFile(runner, budget, files_.front(),
+                          frameRequest(kProgressBands, options_.threads), rowsDone);
+    }
+
+    FrameOutcome renderSequence(const EffectRunner& runner, MemoryBudget& budget) const {
+        const JobPlan plan =
+            planJobs(options_.jobs, options_.threads, files_.size(),
+                     options_.jobs == 0 ? frameBytes() : 0, coreCount(), budget.capacity());
+        ProgressBar bar(stderr, showProgress_, static_cast<long>(files_.size()), "frames");
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
+        std::mutex mutex;
+        std::string failure;
+        std::optional<FrameOutcome> first;
+        std::set<std::string> seen;
+        std::vector<std::string> messages;
+        std::vector<std::string> notes;
+
+        const auto work = [&] {
+            for (std::size_t i = next++; i < files_.size() && !failed; i = next++) {
+                try {
+                    FrameOutcome outcome =
+                        renderFile(runner, budget, files_[i], frameRequest(0, plan.threads), {});
+                    const std::lock_guard lock(mutex);
+                    for (std::string& m : outcome.messages)
+                        if (seen.insert(m).second) messages.push_back(std::move(m));
+                    for (std::string& m : outcome.notes)
+                        if (seen.insert(m).second) notes.push_back(std::move(m));
+                    if (i == 0) first = std::move(outcome);
+                } catch (const std::exception& e) {
+                    const std::lock_guard lock(mutex);
+                    if (!failed.exchange(true)) {
+                        failure = "frame " + std::to_string(files_[i].frame) + ": " + describe(e);
+                        budget.cancel();  // frames waiting for memory stop waiting
+                    }
+                }
+                bar.advance();
+            }
+        };
+        std::vector<std::jthread> workers;
+        for (unsigned j = 0; j < plan.jobs; ++j) workers.emplace_back(work);
+        workers.clear();  // joins
+        if (failed) throw Failure(failure);
+        first->messages = std::move(messages);
+        first->notes = std::move(notes);
+        return std::move(*first);
+    }
+
+    RenderOptions options_;
+    FramePlan files_;
+    std::size_t skipped_ = 0;
+    const OutputFormat& format_;
+    bool showProgress_;
+};
+
+}  // namespace
+
+int runRender(std::span<const std::string> args) {
+    if (asksForHelp(args)) {
+        printText(kRenderHelp);
+        return kExitSuccess;
+    }
+    return RenderCommand(parseRenderOptions(args)).run();
+}
+
+}  // namespace cli

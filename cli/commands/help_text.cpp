@@ -1,0 +1,99 @@
+#include "commands/help_text.h"
+
+#include <cstdio>
+
+namespace cli {
+
+const std::string_view kToolHelp = R"(Usage: parquell COMMAND [ARGUMENTS]
+
+Applies the Parquell effect (KX Parquell) to image files, outside the host application.
+
+Commands:
+  render INPUT OUTPUT [options]   render one image, or a sequence of frames
+  demo [OUTPUT]                   a labelled contact sheet of every tiling mode
+  modes                           list the tiling modes
+  about                           what the module registered, and its About text
+
+'parquell COMMAND --help' describes each command; 'parquell --version' the tool's version.
+Exit status: 0 success, 2 usage error, 1 any other failure.
+)";
+
+const std::string_view kRenderHelp = R"(Usage: parquell render INPUT OUTPUT [options]
+
+Enlarges INPUT on each side and fills the new area with tiles of it, then writes OUTPUT.
+OUTPUT's extension chooses its format: .png (8 or 16-bit), .jpg/.jpeg and .webp (8-bit),
+.tif/.tiff (8, 16-bit, half or 32-bit float) or .exr (half or 32-bit float). It keeps the
+input's channels, depth, subimages and metadata as far as the format holds them, and the
+command stops before rendering when the format cannot hold them.
+For a sequence, INPUT and OUTPUT hold a frame number, #### or %04d, and --frames is given.
+
+Effect:
+  --tiling MODE      a mode's name ("Checker Flip H", checker-flip-h) or number; default Repeat
+                     ('parquell modes' lists them). Modes that turn tiles (6 to 10, 13 to
+                     15) tile the top-left square of a non-square input's short side
+  --right N, --left N, --down N, --up N
+                     pixels added on that side, 0 to 20000; default 0
+  --expand N         the same N on all four sides
+  --blend P          "Blend Borders" in percent, 0 to 100, fractions allowed; default 0
+Rendering:
+  --depth 8|16|32    the depth to render at; default: 8 for 8-bit files, else 32, which keeps
+                     every 16-bit value (16 runs the host's 16-bit pixels: 32,769 levels)
+  --downsample N     render at 1/N resolution, as a host's preview does; 1 to 16, default 1
+  --classic          frame setup and render instead of smart pre-render and smart render
+  --threads N        threads per frame; default: all cores (in a sequence, its share)
+Output:
+  --out-depth 8|16|half|32
+                     the depth to write; default: the input's, else the least the format
+                     holds without loss
+  --compression C    PNG: zlib level 0-9 (default 3; 6 to 9 also choose each row's filter,
+                     for smaller files at about twice the time); TIFF: none, lzw, zip, packbits;
+                     OpenEXR: none, rle, zip, zips, piz, pxr24, b44, b44a, dwaa, dwab
+                     (default: the input's own in the same format, else zip)
+  --quality Q        JPEG and WebP quality, 1 to 100; default 95
+Sequences:
+  --frames LIST      the frames to render: A-B, A-B:STEP (every STEP-th), A, or a comma
+                     list of them ("1-99:2,100")
+  --skip-existing    leave outputs that exist alone (resume an interrupted sequence)
+  --jobs N           frames rendered at once; default: one per core, as many as fit in the
+                     memory limit, each on cores / N threads unless --threads says
+Memory:
+  --memory-limit S   what the run's frames may hold at once, as 512M, 8G, 1.5T (powers of
+                     1024); default: nine tenths of the memory available at the start. A frame
+                     waits until it fits beside those in flight; one that cannot fit alone,
+                     or an input too small for the size its header claims, is refused
+Other:
+  --module PATH      the effect module; default: Parquell.so beside this program
+  --quiet            no progress bar and no summary
+  --help             this text
+
+Options apply in the order given: "--expand 10 --left 0" expands all sides but the left.
+)";
+
+const std::string_view kDemoHelp = R"(Usage: parquell demo [OUTPUT] [options]
+
+Renders the built-in test card (a letter F over a colour gradient) in every tiling mode,
+without blending and with "Blend Borders" at 100% where the mode blends, and writes a
+labelled contact sheet to OUTPUT (default parquell-demo.png).
+
+Options:
+  --module PATH      the effect module; default: Parquell.so beside this program
+  --threads N        threads per frame; default: all cores
+  --quiet            no progress bar and no summary
+  --help             this text
+)";
+
+const std::string_view kModesHelp = R"(Usage: parquell modes
+
+Lists the tiling modes with their numbers, whether "Blend Borders" applies to each, and what
+they tile: the whole input, or for the modes that turn tiles the top-left square of its
+short side (the rest of a longer side is not shown).
+)";
+
+const std::string_view kAboutHelp = R"(Usage: parquell about [--module PATH]
+
+Loads the effect module and prints what it registered, its version and its About text.
+)";
+
+void printText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+}  // namespace cli

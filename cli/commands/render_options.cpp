@@ -1,0 +1,101 @@
+#include "commands/render_options.h"
+
+#include "base/arguments.h"
+#include "base/cli_error.h"
+#include "base/limits.h"
+#include "effect/tiling_modes.h"
+#include "sequences/memory_budget.h"
+
+namespace cli {
+namespace {
+
+A_long expandAmount(std::string_view option, std::string_view text) {
+    return static_cast<A_long>(parseWholeNumber(option, text, 0, kMaxExpand));
+}
+
+pqhost::Depth parseDepth(std::string_view text) {
+    if (text == "8") return pqhost::Depth::k8;
+    if (text == "16") return pqhost::Depth::k16;
+    if (text == "32") return pqhost::Depth::kFloat;
+    throw UsageError("--depth expects 8, 16 or 32, not '" + std::string(text) + "'");
+}
+
+SampleDepth parseOutDepth(std::string_view text) {
+    if (const std::optional<SampleDepth> depth = sampleDepthNamed(text)) return *depth;
+    throw UsageError("--out-depth expects 8, 16, half or 32, not '" + std::string(text) + "'");
+}
+
+}  // namespace
+
+RenderOptions parseRenderOptions(std::span<const std::string> args) {
+    RenderOptions options;
+    std::vector<std::string> positional;
+    Arguments arguments(args);
+    while (!arguments.empty()) {
+        if (!arguments.nextIsOption()) {
+            if (!arguments.empty()) positional.emplace_back(arguments.takePositional());
+            continue;
+        }
+        const std::string_view option = arguments.takeOption();
+        EffectSettings& effect = options.effect;
+        if (option == "--tiling") {
+            effect.mode = parseTilingMode(arguments.takeValue());
+        } else if (option == "--right") {
+            effect.right = expandAmount(option, arguments.takeValue());
+        } else if (option == "--left") {
+            effect.left = expandAmount(option, arguments.takeValue());
+        } else if (option == "--down") {
+            effect.down = expandAmount(option, arguments.takeValue());
+        } else if (option == "--up") {
+            effect.up = expandAmount(option, arguments.takeValue());
+        } else if (option == "--expand") {
+            const A_long amount = expandAmount(option, arguments.takeValue());
+            effect.right = effect.left = effect.down = effect.up = amount;
+        } else if (option == "--blend") {
+            effect.blendPercent = parseDecimal(option, arguments.takeValue(), 0.0, 100.0);
+        } else if (option == "--depth") {
+            options.depth = parseDepth(arguments.takeValue());
+        } else if (option == "--out-depth") {
+            options.outDepth = parseOutDepth(arguments.takeValue());
+        } else if (option == "--compression") {
+            options.compression.method = std::string(arguments.takeValue());
+        } else if (option == "--quality") {
+            options.compression.quality =
+                static_cast<int>(parseWholeNumber(option, arguments.takeValue(), 1, 100));
+        } else if (option == "--downsample") {
+            options.downsample =
+                static_cast<A_long>(parseWholeNumber(option, arguments.takeValue(), 1, 16));
+        } else if (option == "--classic") {
+            arguments.refuseValue();
+            options.classic = true;
+        } else if (option == "--threads") {
+            options.threads = static_cast<unsigned>(
+                parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
+        } else if (option == "--jobs") {
+            options.jobs = static_cast<unsigned>(
+                parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
+        } else if (option == "--frames") {
+            options.frames = parseFrameList(arguments.takeValue());
+        } else if (option == "--memory-limit") {
+            options.memoryLimit = parseMemorySize(option, arguments.takeValue());
+        } else if (option == "--skip-existing") {
+            arguments.refuseValue();
+            options.skipExisting = true;
+        } else if (option == "--module") {
+            options.module = std::filesystem::path(arguments.takeValue());
+        } else if (option == "--quiet") {
+            arguments.refuseValue();
+            options.quiet = true;
+        } else {
+            throw UsageError("unknown option '" + std::string(option) + "'");
+        }
+    }
+    if (positional.size() != 2)
+        throw UsageError("render needs INPUT and OUTPUT (" + std::to_string(positional.size()) +
+                         " given)");
+    options.input = positional[0];
+    options.output = positional[1];
+    return options;
+}
+
+}  // namespace cli

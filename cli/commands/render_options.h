@@ -1,0 +1,40 @@
+// The options of `parquell render`, read and checked before anything is rendered.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "base/sample_depth.h"
+#include "base/tool_image.h"
+#include "effect/effect_settings.h"
+#include "files/output_format.h"
+#include "sequences/frame_pattern.h"
+
+namespace cli {
+
+struct RenderOptions {
+    std::string input;
+    std::string output;
+    EffectSettings effect;
+    std::optional<pqhost::Depth> depth;   // the render depth; unset: defaultRenderDepth
+    std::optional<SampleDepth> outDepth;  // unset: the input's, or the least held without loss
+    Compression compression;
+    A_long downsample = 1;  // 1 to 16
+    bool classic = false;   // frame setup and render, not the smart commands
+    unsigned threads = 0;   // iterate threads; 0: one per core
+    unsigned jobs = 0;      // frames of a sequence in flight; 0: the default
+    std::optional<FrameList> frames;
+    bool skipExisting = false;  // outputs that exist are left alone, their frames not rendered
+    std::optional<std::uint64_t> memoryLimit;  // bytes the run's frames may hold; unset: default
+    std::optional<std::filesystem::path> module;
+    bool quiet = false;
+};
+
+// Throws UsageError for unknown options, missing or malformed values and values out of range.
+// Options apply in the order given, so "--expand 10 --left 0" expands all sides but the left.
+RenderOptions parseRenderOptions(std::span<const std::string> args);
+
+}  // namespace cli

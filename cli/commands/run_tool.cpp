@@ -1,0 +1,61 @@
+#include <OpenImageIO/oiioversion.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "base/cli_error.h"
+#include "commands/commands.h"
+#include "commands/help_text.h"
+
+namespace cli {
+namespace {
+
+using Command = int (*)(std::span<const std::string>);
+
+Command findCommand(std::string_view name) {
+    if (name == "render") return runRender;
+    if (name == "demo") return runDemo;
+    if (name == "modes") return runModes;
+    if (name == "about") return runAbout;
+    return nullptr;
+}
+
+int report(const std::string& command, std::string_view message, int status) {
+    std::fprintf(stderr, "parquell %s: %.*s\n", command.c_str(), static_cast<int>(message.size()),
+                 message.data());
+    return status;
+}
+
+}  // namespace
+
+int runTool(std::span<const std::string> args) {
+    if (args.empty()) {
+        std::fputs("parquell: no command given (try 'parquell --help')\n", stderr);
+        return kExitUsage;
+    }
+    const std::string& name = args.front();
+    if (name == "--help" || name == "-h" || name == "help") {
+        printText(kToolHelp);
+        return kExitSuccess;
+    }
+    if (name == "--version") {
+        std::printf("parquell %s (OpenImageIO %s)\n", PARQUELL_VERSION, OIIO_VERSION_STRING);
+        return kExitSuccess;
+    }
+    const Command command = findCommand(name);
+    if (command == nullptr) {
+        std::fprintf(stderr, "parquell: unknown command '%s' (try 'parquell --help')\n",
+                     name.c_str());
+        return kExitUsage;
+    }
+    try {
+        return command(args.subspan(1));
+    } catch (const UsageError& e) {
+        return report(name, std::string(e.what()) + " (try 'parquell " + name + " --help')",
+                      kExitUsage);
+    } catch (const std::exception& e) {
+        return report(name, describe(e), kExitFailure);
+    }
+}
+
+}  // namespace cli

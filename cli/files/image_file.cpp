@@ -1,0 +1,279 @@
+#include "files/image_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "base/cli_error.h"
+#include "base/limits.h"
+#include "files/claimed_size.h"
+#include "files/input_file_check.h"
+#include "files/png_structure.h"
+#include "outputs/checked_write_proxy.h"
+#include "outputs/replacement_file.h"
+
+namespace cli {
+namespace {
+
+// OpenImageIO's messages can span lines; the tool reports one.
+std::string firstLine(std::string text) {
+    const std::size_t newline = text.find('\n');
+    if (newline != std::string::npos) text.resize(newline);
+    return text.empty() ? std::string("unknown error") : text;
+}
+
+// Without the hint OpenImageIO premultiplies alpha on reading PNG and TIFF and divides it out
+// again on writing them; the tool passes values through untouched.
+constexpr char kUnassociatedAlpha[] = "oiio:UnassociatedAlpha";
+
+OIIO::TypeDesc sampleType(pqhost::Depth depth) {
+    switch (depth) {
+        case pqhost::Depth::k8: return OIIO::TypeDesc::UINT8;
+        case pqhost::Depth::k16: return OIIO::TypeDesc::UINT16;
+        case pqhost::Depth::kFloat: return OIIO::TypeDesc::FLOAT;
+    }
+    return OIIO::TypeDesc::FLOAT;
+}
+
+// OpenEXR's pool: one for the whole process, sized once, before any file is opened, since
+// changing it resizes a pool that other frames may be using.
+std::once_flag exrPoolSized;
+unsigned exrThreads = kExrThreadsByDefault;
+
+void sizeExrThreadPool(unsigned threads) {
+    std::call_once(exrPoolSized, [threads] {
+        exrThreads = threads;
+        OIIO::attribute("exr_threads", static_cast<int>(threads));
+    });
+}
+
+// Files are read and written a strip of rows at a time, so that only one full-size copy of
+// a large image is ever held. With a pool of a thread per core, an OpenEXR file's strips hold
+// one, two or up to four of its blocks of 16 rows for every thread, so that all of them work
+// at once and none is left with a last block alone: as many as stay within an eighth of the
+// host images' memory (`imageBytes`), so that a strip adds little to a frame's peak. Other
+// strips stay short, since a sequence's frames leave the allocator more of larger strips than
+// they use. A tiled file's strips are whole rows of tiles.
+constexpr int kStripRows = 64;
+constexpr std::size_t kExrBlockRows = 16;
+constexpr std::size_t kMaxExrBlocksPerThread = 4;
+
+int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t rowBytes,
+              std::size_t imageBytes) {
+    int rows = kStripRows;
+    if (format == "openexr" && exrThreads > kExrThreadsByDefault) {
+        const std::size_t round = kExrBlockRows * exrThreads;  // rows for one block a thread
+        const std::size_t fit = imageBytes / 8 / std::max<std::size_t>(round * rowBytes, 1);
+        const std::size_t blocks = std::clamp<std::size_t>(fit, 1, kMaxExrBlocksPerThread);
+        rows = std::max(rows, static_cast<int>(round * blocks));
+    }
+    if (spec.tile_width <= 0 || spec.tile_height <= 0) return rows;
+    return std::max(1, rows / spec.tile_height) * spec.tile_height;
+}
+
+std::size_t bytesOf(std::span<const pqhost::Image> images) {
+    std::size_t bytes = 0;
+    for (const pqhost::Image& image : images)
+        bytes +=
+            static_cast<std::size_t>(image.rowbytes()) * static_cast<std::size_t>(image.height());
+    return bytes;
+}
+
+Failure readFailure(const std::filesystem::path& path, const std::string& why) {
+    return Failure("cannot read '" + path.string() + "': " + why);
+}
+
+template <typename Sample>
+void readPixels(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,
+                InputPart& part) {
+    const OIIO::ImageSpec& spec = part.spec;
+    const pqhost::Depth depth = part.images.front().depth();
+    const auto width = static_cast<std::size_t>(spec.width);
+    const std::size_t rowSamples = width * static_cast<std::size_t>(spec.nchannels);
+    const int strip =
+        stripRows(spec, in.format_name(), rowSamples * sizeof(Sample), bytesOf(part.images));
+    std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
+    for (int top = 0; top < spec.height; top += strip) {
+        const int rows = std::min(strip, spec.height - top);
+        const int y = spec.y + top;
+        const bool read =
+            spec.tile_width > 0
+                ? in.read_tiles(subimage, 0, spec.x, spec.x + spec.width, y, y + rows, spec.z,
+                                spec.z + 1, 0, spec.nchannels, sampleType(depth), samples.data())
+                : in.read_scanlines(subimage, 0, y, y + rows, spec.z, 0, spec.nchannels,
+                                    sampleType(depth), samples.data());
+        // A TIFF cut short reads as success with the missing strips left blank; only the
+        // reader's error text tells.
+        const std::string error = in.geterror();
+        if (!read || !error.empty()) throw readFailure(path, firstLine(error));
+        for (int row = 0; row < rows; ++row)
+            samplesToHost(samples.data() + rowSamples * static_cast<std::size_t>(row), part.plan,
+                          width, part.images, top + row);
+    }
+}
+
+Failure movieFailure(const std::filesystem::path& path) {
+    return Failure(quotedPath(path) +
+                   " is a movie: parquell renders still images and numbered image "
+                   "sequences, so extract its frames first (for example with ffmpeg -i " +
+                   path.filename().string() + " frame.%04d.png)");
+}
+
+void checkReadable(const std::filesystem::path& path, const OIIO::ImageSpec& spec) {
+    if (spec.get_int_attribute("oiio:Movie") != 0) throw movieFailure(path);
+    if (spec.deep || spec.depth != 1)
+        throw readFailure(path, "deep and volume images are not supported");
+    if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1)
+        throw readFailure(path, "the image is empty");
+    if (spec.width > kMaxInputSize || spec.height > kMaxInputSize)
+        throw Failure("input too large: '" + path.string() + "' is " + std::to_string(spec.width) +
+                      "x" + std::to_string(spec.height) + ", the limit is " +
+                      std::to_string(kMaxInputSize) + " pixels a side");
+}
+
+InputPart readPart(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,
+                   std::optional<pqhost::Depth> depth) {
+    InputPart part;
+    part.spec = in.spec();
+    checkReadable(path, part.spec);
+    part.fileDepth = sampleDepthOf(part.spec);
+    part.plan = planChannels(part.spec.nchannels, part.spec.channelnames, part.spec.alpha_channel);
+    const pqhost::Depth renderDepth = depth.value_or(defaultRenderDepth(part.fileDepth));
+    for (int i = 0; i < part.plan.images(); ++i)
+        part.images.push_back(packedImage(renderDepth, part.spec.width, part.spec.height));
+    switch (renderDepth) {
+        case pqhost::Depth::k8: readPixels<std::uint8_t>(in, subimage, path, part); break;
+        case pqhost::Depth::k16: readPixels<std::uint16_t>(in, subimage, path, part); break;
+        case pqhost::Depth::kFloat: readPixels<float>(in, subimage, path, part); break;
+    }
+    return part;
+}
+
+template <typename Sample>
+bool writePixels(OIIO::ImageOutput& out, const OutputPart& part) {
+    const OIIO::ImageSpec& spec = part.spec;
+    const pqhost::Depth depth = part.images.front().depth();
+    const auto width = static_cast<std::size_t>(spec.width);
+    const std::size_t rowSamples = width * part.places.size();
+    const int strip =
+        stripRows(spec, out.format_name(), rowSamples * sizeof(Sample), bytesOf(part.images));
+    std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
+    for (int top = 0; top < spec.height; top += strip) {
+        const int rows = std::min(strip, spec.height - top);
+        for (int row = 0; row < rows; ++row)
+            hostToSamples(part.images, top + row, part.places, width,
+                          samples.data() + rowSamples * static_cast<std::size_t>(row));
+        const int y = spec.y + top;
+        const bool written =
+            spec.tile_width > 0
+                ? out.write_tiles(spec.x, spec.x + spec.width, y, y + rows, spec.z, spec.z + 1,
+                                  sampleType(depth), samples.data())
+                : out.write_scanlines(y, y + rows, spec.z, sampleType(depth), samples.data());
+        if (!written) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
+    if (spec.format == OIIO::TypeDesc::UINT8) return SampleDepth::k8;
+    if (spec.format == OIIO::TypeDesc::UINT16) return SampleDepth::k16;
+    if (spec.format == OIIO::TypeDesc::HALF) return SampleDepth::kHalf;
+    return SampleDepth::kFloat;
+}
+
+InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
+                        const AdmitFile& admit) {
+    requireRegularInput(path);
+    if (checkPngStructure(path)) throw movieFailure(path);
+
+    sizeExrThreadPool(kExrThreadsByDefault);
+    OIIO::ImageSpec config;
+    config.attribute(kUnassociatedAlpha, 1);
+    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string(), &config);
+    if (!in) throw readFailure(path, firstLine(OIIO::geterror()));
+    std::vector<OIIO::ImageSpec> headers;
+    for (int subimage = 0; in->seek_subimage(subimage, 0); ++subimage) {
+        headers.push_back(in->spec());
+        checkReadable(path, headers.back());
+    }
+    (void)in->geterror();
+    checkClaimedSize(path, in->format_name(), headers);
+    if (admit) admit(in->format_name(), headers);
+
+    InputFile file;
+    file.format = in->format_name();
+    for (int subimage = 0; in->seek_subimage(subimage, 0); ++subimage) {
+        file.parts.push_back(readPart(*in, subimage, path, depth));
+        if (in->seek_subimage(subimage, 1)) file.hasMipLevels = true;
+    }
+    // A failed seek past the last subimage leaves a message that tells nothing.
+    (void)in->geterror();
+    if (file.parts.empty()) throw readFailure(path, "the file holds no image");
+    return file;
+}
+
+void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u)); }
+
+std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;  // a FIFO would block
+    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
+    if (!in) {
+        (void)OIIO::geterror();
+        return std::nullopt;
+    }
+    return in->spec();
+}
+
+void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts) {
+    sizeExrThreadPool(kExrThreadsByDefault);
+    // Declared in this order so that the writer closes before an unfinished file is removed.
+    ReplacementFile file(path);
+    CheckedWriteProxy proxy(file.fd());
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
+    // libtiff checks its own writes, and through a proxy it damages the directory of a file
+    // with EXIF data; every other writer goes through the proxy.
+    if (!out || (std::string_view(out->format_name()) != "tiff" && !out->set_ioproxy(&proxy)))
+        throw Failure("cannot write '" + path.string() + "': " + firstLine(OIIO::geterror()));
+    // A failed write is the cause of whatever the writer reports after it.
+    const auto fail = [&] {
+        const std::optional<std::string> writeFailure = proxy.failure();
+        return Failure("cannot write '" + path.string() +
+                       "': " + (writeFailure ? *writeFailure : firstLine(out->geterror())));
+    };
+    std::vector<OIIO::ImageSpec> specs;
+    for (const OutputPart& part : parts) {
+        specs.push_back(part.spec);
+        specs.back().attribute(kUnassociatedAlpha, 1);
+    }
+    const std::string temp = file.tempPath().string();
+    if (!out->open(temp, static_cast<int>(specs.size()), specs.data())) throw fail();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0 && !out->open(temp, specs[i], OIIO::ImageOutput::AppendSubimage)) throw fail();
+        bool written = false;
+        switch (parts[i].images.front().depth()) {
+            case pqhost::Depth::k8: written = writePixels<std::uint8_t>(*out, parts[i]); break;
+            case pqhost::Depth::k16: written = writePixels<std::uint16_t>(*out, parts[i]); break;
+            case pqhost::Depth::kFloat: written = writePixels<float>(*out, parts[i]); break;
+        }
+        if (!written) throw fail();
+    }
+    if (!out->close() || proxy.failure()) throw fail();
+    file.commit();
+}
+
+void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image) {
+    OutputPart part{OIIO::ImageSpec(image.width(), image.height(), 4, sampleType(image.depth())),
+                    {{0, PixelChannel::kRed},
+                     {0, PixelChannel::kGreen},
+                     {0, PixelChannel::kBlue},
+                     {0, PixelChannel::kAlpha}},
+                    std::span<const pqhost::Image>(&image, 1)};
+    writeImageFile(path, std::span<const OutputPart>(&part, 1));
+}
+
+}  // namespace cli

@@ -1,0 +1,77 @@
+// Reading and writing image files with OpenImageIO. Pixel values pass as the file stores them:
+// alpha is never premultiplied or unpremultiplied, in either direction. Scanline and tiled
+// files alike, every subimage and every channel.
+#pragma once
+
+#include <OpenImageIO/imageio.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/sample_depth.h"
+#include "base/tool_image.h"
+#include "files/channel_mapping.h"
+
+namespace cli {
+
+// OpenEXR compresses and decompresses a file's blocks of rows on one pool for the whole
+// process, with two line buffers per pool thread in each open file. A single large frame
+// wants a thread per core; a sequence keeps the cores busy with frames, and four threads each
+// encode as fast in far less memory. The pool is sized by the first of setExrThreads or any
+// file opened, to kExrThreadsByDefault in the latter case; later calls change nothing.
+constexpr unsigned kExrThreadsByDefault = 4;
+void setExrThreads(unsigned threads);
+
+// The depth a file stores its samples at; sample types other than 8 and 16-bit integers and
+// half floats count as 32-bit float.
+SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec);
+
+// One subimage of an input file, in the host images its channels render as.
+struct InputPart {
+    OIIO::ImageSpec spec;  // as the file describes the subimage
+    ChannelPlan plan;
+    SampleDepth fileDepth = SampleDepth::k8;
+    std::vector<pqhost::Image> images;  // the plan's host images, rows packed
+};
+
+struct InputFile {
+    std::string format;  // OpenImageIO's name of the file's format: "png", "openexr", ...
+    std::vector<InputPart> parts;
+    bool hasMipLevels = false;  // only each subimage's full-resolution level was read
+};
+
+// Hears every subimage's header once all are checked, before any pixel is held: where a
+// caller waits for the memory that the file will take, or refuses it.
+using AdmitFile =
+    std::function<void(std::string_view format, std::span<const OIIO::ImageSpec> subimages)>;
+
+// Reads every subimage of a file at `depth` (default: each one's defaultRenderDepth).
+// Throws Failure for a missing, unreadable, truncated or non-image file, for a movie, for
+// deep and volume images, and for a file too small for the pixels its header claims.
+InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
+                        const AdmitFile& admit = {});
+
+// The description of a file's first subimage, without its pixels; nothing when the file
+// cannot be opened as an image.
+std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path);
+
+// One subimage to write: each channel of `spec` taken from a host image.
+struct OutputPart {
+    OIIO::ImageSpec spec;                   // as the file will describe it; tiled if tile_width
+    std::vector<ChannelPlace> places;       // one per channel of spec
+    std::span<const pqhost::Image> images;  // one depth, each spec.width x spec.height
+};
+
+// Writes the parts as the subimages of one file. The file appears complete or not at all; an
+// existing file is replaced only once the new one is written. Throws Failure.
+void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts);
+
+// Writes one image as RGBA at its own depth (8, 16-bit or float).
+void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image);
+
+}  // namespace cli

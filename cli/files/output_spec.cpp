@@ -1,0 +1,184 @@
+#include "files/output_spec.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "base/cli_error.h"
+
+namespace cli {
+namespace {
+
+OIIO::TypeDesc typeOf(SampleDepth depth) {
+    switch (depth) {
+        case SampleDepth::k8: return OIIO::TypeDesc::UINT8;
+        case SampleDepth::k16: return OIIO::TypeDesc::UINT16;
+        case SampleDepth::kHalf: return OIIO::TypeDesc::HALF;
+        case SampleDepth::kFloat: return OIIO::TypeDesc::FLOAT;
+    }
+    return OIIO::TypeDesc::FLOAT;
+}
+
+// Attributes that describe how the input file was laid out or encoded, or its size: the
+// writer works them out afresh for the output. A texture's MIP levels are not written, so the
+// output is no texture ("textureformat" would have the writer expect them).
+constexpr std::array<std::string_view, 17> kFileOnlyAttributes{"oiio:BitsPerSample",
+                                                               "oiio:subimages",
+                                                               "oiio:Movie",
+                                                               "oiio:LoopCount",
+                                                               "oiio:UnassociatedAlpha",
+                                                               "tiff:RowsPerStrip",
+                                                               "tiff:PhotometricInterpretation",
+                                                               "tiff:compression",
+                                                               "tiff:UnassociatedAlpha",
+                                                               "Exif:PixelXDimension",
+                                                               "Exif:PixelYDimension",
+                                                               "openexr:chunkCount",
+                                                               "openexr:levelmode",
+                                                               "openexr:roundingmode",
+                                                               "png:compressionLevel",
+                                                               "planarconfig",
+                                                               "textureformat"};
+
+bool fileOnly(const std::string& name) {
+    // The profile's own fields, which readers derive from it; writers would store them as text.
+    if (name.starts_with("ICCProfile:")) return true;
+    return std::find(kFileOnlyAttributes.begin(), kFileOnlyAttributes.end(), name) !=
+           kFileOnlyAttributes.end();
+}
+
+A_long floorDiv(A_long value, A_long by) {
+    return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
+A_long ceilDiv(A_long value, A_long by) { return (value + by - 1) / by; }
+
+// TIFF's tiles are multiples of 16 pixels; other tiles are written as scanlines.
+bool tilesFit(const OutputFormat& format, const OIIO::ImageSpec& in) {
+    return format.name != "TIFF" || (in.tile_width % 16 == 0 && in.tile_height % 16 == 0);
+}
+
+std::string channelList(const OIIO::ImageSpec& spec) {
+    std::string text;
+    for (const std::string& name : spec.channelnames) text += (text.empty() ? "" : " ") + name;
+    return text;
+}
+
+}  // namespace
+
+OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpec& spec,
+                        const OutputFormat& format, std::optional<SampleDepth> depth,
+                        std::vector<std::string>& notices) {
+    const std::string name(format.name);
+    const std::string quoted = quotedPath(input);
+    OutputLayout layout;
+    const ChannelPlan plan = planChannels(spec.nchannels, spec.channelnames, spec.alpha_channel);
+    const SampleDepth fileDepth = sampleDepthOf(spec);
+    const auto chooseDepth = [&] {
+        if (depth) {
+            layout.depth = *depth;
+        } else if (const auto lossless = format.losslessDepthFor(fileDepth)) {
+            layout.depth = *lossless;
+        } else {
+            throw Failure(quoted + " is " + std::string(sampleDepthText(fileDepth)) + ", which " +
+                          name + " cannot hold without loss (it holds " + format.depthsText() +
+                          "): choose --out-depth or another format");
+        }
+    };
+    if (format.maxChannels != 0) {
+        // Formats that know channels only by their number and order: colour, then alpha.
+        if (!plan.extras.empty())
+            throw Failure(quoted + " has " + std::to_string(plan.channels()) + " channels (" +
+                          channelList(spec) + "), more than colour and alpha, which " + name +
+                          " cannot hold: write TIFF or OpenEXR to keep them");
+        layout.places.push_back({0, PixelChannel::kRed});
+        if (!plan.grey || !format.holdsGrey) {
+            layout.places.push_back({0, plan.grey ? PixelChannel::kRed : PixelChannel::kGreen});
+            layout.places.push_back({0, plan.grey ? PixelChannel::kRed : PixelChannel::kBlue});
+        }
+        if (plan.alpha >= 0 && format.holdsAlpha) {
+            layout.alpha = static_cast<int>(layout.places.size());
+            layout.places.push_back({0, PixelChannel::kAlpha});
+        } else if (plan.alpha >= 0) {
+            notices.push_back(name + " holds no alpha: the output leaves out the alpha of " +
+                              quoted);
+        }
+        chooseDepth();
+        return layout;
+    }
+    // Formats with named channels keep every channel, its name and its place.
+    layout.places = plan.places;
+    layout.names = spec.channelnames;
+    layout.names.resize(layout.places.size());
+    layout.alpha = plan.alpha;
+    layout.z = spec.z_channel;
+    chooseDepth();
+    if (!depth && format.name == "OpenEXR" && !spec.channelformats.empty()) {
+        for (const OIIO::TypeDesc& type : spec.channelformats) {
+            OIIO::ImageSpec channel;
+            channel.format = type;
+            layout.channelDepths.push_back(
+                format.losslessDepthFor(sampleDepthOf(channel)).value_or(SampleDepth::kFloat));
+        }
+    }
+    return layout;
+}
+
+void checkSubimages(const std::filesystem::path& input, std::size_t subimages,
+                    const OutputFormat& format) {
+    if (subimages > 1 && !format.holdsSubimages)
+        throw Failure(quotedPath(input) + " holds " + std::to_string(subimages) +
+                      " subimages, which " + std::string(format.name) +
+                      " cannot hold: write TIFF or OpenEXR to keep them all");
+}
+
+OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const OutputLayout& layout,
+                           const OutputFormat& format, const Compression& compression,
+                           const RenderedGeometry& geometry) {
+    const OIIO::ImageSpec& in = part.spec;
+    OIIO::ImageSpec out(geometry.width, geometry.height, static_cast<int>(layout.places.size()),
+                        typeOf(layout.depth));
+    for (const OIIO::ParamValue& attribute : in.extra_attribs)
+        if (!fileOnly(attribute.name().string())) out.extra_attribs.push_back(attribute);
+    if (!layout.names.empty()) out.channelnames = layout.names;
+    out.alpha_channel = layout.alpha;
+    out.z_channel = layout.z;
+    for (const SampleDepth channel : layout.channelDepths)
+        out.channelformats.push_back(typeOf(channel));
+
+    // The expansion grows both windows on each side by what it added there. Formats without
+    // windows place the image at the origin.
+    if (format.holdsWindows) {
+        const A_long n = geometry.downsample;
+        out.x = floorDiv(in.x, n) - geometry.origin.h;
+        out.y = floorDiv(in.y, n) - geometry.origin.v;
+        out.full_x = floorDiv(in.full_x, n) - geometry.origin.h;
+        out.full_y = floorDiv(in.full_y, n) - geometry.origin.v;
+        out.full_width = ceilDiv(in.full_width, n) + geometry.width - ceilDiv(in.width, n);
+        out.full_height = ceilDiv(in.full_height, n) + geometry.height - ceilDiv(in.height, n);
+    }
+    if (format.holdsSubimages && in.tile_width > 0 && tilesFit(format, in)) {
+        out.tile_width = in.tile_width;
+        out.tile_height = in.tile_height;
+        out.tile_depth = 1;
+    }
+
+    // A compression method carries over only within its own format.
+    if (file.format != format.oiioName || compression.method) {
+        out.erase_attribute("compression");
+        out.erase_attribute("openexr:dwaCompressionLevel");
+    }
+    if (format.name == "PNG") {
+        const int level = compression.method ? std::stoi(*compression.method) : kDefaultPngLevel;
+        out.attribute("png:compressionLevel", level);
+        out.attribute("png:filter", level < kPngLevelChoosingFilters ? kPngFilterUp : 0);
+    } else if (format.lossy) {
+        const int quality = compression.quality.value_or(kDefaultQuality);
+        out.attribute("compression", std::string(format.oiioName) + ":" + std::to_string(quality));
+    } else if (compression.method) {
+        out.attribute("compression", *compression.method);
+    }
+    if (format.name == "TIFF" && layout.depth == SampleDepth::kHalf) out.attribute("tiff:half", 1);
+    return out;
+}
+
+}  // namespace cli

@@ -1,0 +1,80 @@
+#include "files/png_structure.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/cli_error.h"
+
+namespace cli {
+namespace {
+
+constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// CRC-32 as PNG computes it over a chunk's type and data (ISO 3309, reflected, 0xEDB88320).
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}();
+
+std::uint32_t updateCrc(std::uint32_t crc, const unsigned char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
+    return crc;
+}
+
+std::uint32_t bigEndian(const unsigned char* bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+}  // namespace
+
+bool checkPngStructure(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, 8> signature{};
+    if (!in.read(reinterpret_cast<char*>(signature.data()), signature.size()) ||
+        signature != kSignature)
+        return false;
+    const auto fail = [&](const std::string& why) {
+        return Failure("cannot read " + quotedPath(path) + ": " + why);
+    };
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::uintmax_t at = signature.size();
+    std::vector<unsigned char> data;
+    bool animated = false;
+    for (;;) {
+        std::array<unsigned char, 8> header{};
+        if (!in.read(reinterpret_cast<char*>(header.data()), header.size()))
+            throw fail("the PNG file is cut short (no IEND chunk)");
+        const std::uint32_t length = bigEndian(header.data());
+        std::string type(reinterpret_cast<const char*>(header.data() + 4), 4);
+        for (char& c : type)
+            if (!std::isalpha(static_cast<unsigned char>(c))) c = '?';
+        at += header.size();
+        if (error || std::uintmax_t{length} + 4u > size - std::min(at, size))
+            throw fail("the PNG file is cut short in its '" + type + "' chunk");
+        at += std::uintmax_t{length} + 4u;
+        data.resize(length + 4u);
+        if (!in.read(reinterpret_cast<char*>(data.data()),
+                     static_cast<std::streamsize>(data.size())))
+            throw fail("the PNG file is cut short in its '" + type + "' chunk");
+        std::uint32_t crc = updateCrc(0xFFFFFFFFu, header.data() + 4, 4);
+        crc = updateCrc(crc, data.data(), length) ^ 0xFFFFFFFFu;
+        if (crc != bigEndian(data.data() + length))
+            throw fail("the PNG chunk '" + type + "' is damaged (its checksum is wrong)");
+        if (type == "acTL") animated = true;
+        if (type == "IEND") return animated;
+    }
+}
+
+}  // namespace cli

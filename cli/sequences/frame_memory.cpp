@@ -1,0 +1,82 @@
+#include "sequences/frame_memory.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "base/sample_depth.h"
+#include "files/channel_mapping.h"
+#include "files/image_file.h"
+
+namespace cli {
+namespace {
+
+// The host's largest layer side, to which the effect holds its output.
+constexpr std::uint64_t kMaxOutputSide = 30000;
+// Rows in the strips that files are read and written in, and the margin for what the
+// libraries keep besides (libpng's rows, libtiff's compressed strips, ...).
+constexpr std::uint64_t kStripRows = 256;
+constexpr std::uint64_t kLibraryMargin = std::uint64_t{16} << 20;
+// OpenEXR's block of rows for most compressions (PIZ, B44, DWAA; fewer for the others).
+constexpr std::uint64_t kExrBlockRows = 32;
+
+std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
+
+std::uint64_t outputSide(std::uint64_t side, A_long before, A_long after, std::uint64_t n) {
+    const std::uint64_t grown = ceilDiv(side, n) + ceilDiv(static_cast<std::uint64_t>(before), n) +
+                                ceilDiv(static_cast<std::uint64_t>(after), n);
+    return std::min(grown, kMaxOutputSide);
+}
+
+// The rows of the file's own samples that its decoder holds at once, besides OpenEXR's pool.
+std::uint64_t decodedRows(const OIIO::ImageSpec& spec, std::string_view format) {
+    const auto height = static_cast<std::uint64_t>(spec.height);
+    if (format == "openexr") return 0;
+    if (format == "tiff") {
+        const int rows = spec.tile_height > 0 ? spec.tile_height
+                                              : spec.get_int_attribute("tiff:RowsPerStrip", 0);
+        if (rows > 0) return std::min(height, static_cast<std::uint64_t>(rows));
+    }
+    return height;  // PNG, and readers that decode the whole image
+}
+
+// Two blocks of rows for each thread of OpenEXR's pool, one per core, in each open file.
+std::uint64_t exrPoolRows() {
+    return 2 * kExrBlockRows * std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::string_view format,
+                          const FrameMemoryRequest& request) {
+    const auto n = static_cast<std::uint64_t>(std::max<A_long>(request.downsample, 1));
+    const EffectSettings& e = request.effect;
+    std::uint64_t total = kLibraryMargin;
+    for (const OIIO::ImageSpec& spec : subimages) {
+        const auto width = static_cast<std::uint64_t>(std::max(spec.width, 0));
+        const auto height = static_cast<std::uint64_t>(std::max(spec.height, 0));
+        const auto channels = static_cast<std::uint64_t>(std::max(spec.nchannels, 1));
+        const pqhost::Depth depth = request.depth.value_or(defaultRenderDepth(sampleDepthOf(spec)));
+        const std::uint64_t pixel = pqhost::pixelSize(depth);
+        const auto images = static_cast<std::uint64_t>(
+            planChannels(spec.nchannels, spec.channelnames, spec.alpha_channel).images());
+        const std::uint64_t outWidth = outputSide(width, e.left, e.right, n);
+        const std::uint64_t outHeight = outputSide(height, e.up, e.down, n);
+
+        total += images * pixel * (width * height + outWidth * outHeight);
+        if (n > 1) total += pixel * ceilDiv(width, n) * ceilDiv(height, n);
+        if (request.bands > 1)
+            total +=
+                pixel * outWidth * ceilDiv(outHeight, static_cast<std::uint64_t>(request.bands));
+        const std::uint64_t sampleBytes = std::max<std::uint64_t>(spec.format.size(), 1);
+        const std::uint64_t inRow = width * channels * sampleBytes;
+        const std::uint64_t outRow = outWidth * channels * sizeof(float);
+        total += decodedRows(spec, format) * inRow;
+        if (format == "openexr") total += exrPoolRows() * inRow;
+        if (request.exrOutput) total += exrPoolRows() * outRow;
+        // The tool's strips, each with the library's copy of it in the other sample type.
+        total += 2 * kStripRows * (inRow + outRow);
+    }
+    return total;
+}
+
+}  // namespace cli

@@ -1,0 +1,33 @@
+// What one frame holds at its peak, estimated from its input's headers before any pixel is
+// read: the memory budget admits frames by it.
+#pragma once
+
+#include <OpenImageIO/imageio.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "base/tool_image.h"
+#include "effect/effect_settings.h"
+
+namespace cli {
+
+struct FrameMemoryRequest {
+    std::optional<pqhost::Depth> depth;  // the render depth; unset: each subimage's default
+    EffectSettings effect;               // the expansion on each side
+    A_long downsample = 1;
+    A_long bands = 0;        // a single frame rendered in bands: one band more
+    bool exrOutput = false;  // written as OpenEXR, through the pool of its threads
+};
+
+// Every subimage's host images in and out (the output side grown by the expansion and held to
+// the host's limit), the reduced layer of a preview, the decoder's copy of the file's pixels
+// (PNG's reader holds them all, TIFF's a strip), the strips that the tool reads and writes
+// through, OpenEXR's two blocks of rows for each thread of its pool in each file it reads or
+// writes, and a margin for the libraries' own buffers.
+std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::string_view format,
+                          const FrameMemoryRequest& request);
+
+}  // namespace cli

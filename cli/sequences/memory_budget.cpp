@@ -1,0 +1,172 @@
+#include "sequences/memory_budget.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+#include "base/cli_error.h"
+
+namespace cli {
+namespace {
+
+constexpr std::uint64_t kKiB = 1024;
+
+// A cgroup v2 file holding one number ("max" for none).
+std::optional<std::uint64_t> readCgroupValue(const std::string& path) {
+    std::ifstream in(path);
+    std::string text;
+    if (!(in >> text)) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The room left under the memory limit of this process's control group, if it has one.
+std::optional<std::uint64_t> cgroupRoom() {
+    std::ifstream self("/proc/self/cgroup");
+    std::string line;
+    while (std::getline(self, line)) {
+        if (!line.starts_with("0::")) continue;
+        const std::string group = "/sys/fs/cgroup" + line.substr(3);
+        const std::optional<std::uint64_t> limit = readCgroupValue(group + "/memory.max");
+        if (!limit) return std::nullopt;
+        const std::uint64_t used = readCgroupValue(group + "/memory.current").value_or(0);
+        return *limit > used ? *limit - used : 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> memAvailable() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        std::uint64_t kib = 0;
+        if (fields >> name >> kib && name == "MemAvailable:") return kib * kKiB;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+MemoryBudget::Reservation::Reservation(Reservation&& other) noexcept
+    : budget_(other.budget_), bytes_(other.bytes_) {
+    other.budget_ = nullptr;
+}
+
+MemoryBudget::Reservation& MemoryBudget::Reservation::operator=(Reservation&& other) noexcept {
+    if (this != &other) {
+        if (budget_ != nullptr) budget_->release(bytes_);
+        budget_ = other.budget_;
+        bytes_ = other.bytes_;
+        other.budget_ = nullptr;
+    }
+    return *this;
+}
+
+MemoryBudget::Reservation::~Reservation() {
+    if (budget_ != nullptr) budget_->release(bytes_);
+}
+
+MemoryBudget::Reservation MemoryBudget::reserve(std::uint64_t bytes, std::string_view what) {
+    if (bytes > capacity_)
+        throw Failure(std::string(what) + " needs " + memoryText(bytes) +
+                      " of memory to render, more than the " + memoryText(capacity_) +
+                      " this run may use (--memory-limit sets it)");
+    std::unique_lock lock(mutex_);
+    const std::uint64_t ticket = nextTicket_++;
+    changed_.wait(lock,
+                  [&] { return cancelled_ || (ticket == serving_ && held_ + bytes <= capacity_); });
+    if (cancelled_) throw Failure("the run was stopped");
+    held_ += bytes;
+    ++serving_;
+    changed_.notify_all();  // the next in line may fit as well
+    return Reservation(this, bytes);
+}
+
+void MemoryBudget::cancel() {
+    {
+        const std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    changed_.notify_all();
+}
+
+void MemoryBudget::release(std::uint64_t bytes) {
+    {
+        const std::lock_guard lock(mutex_);
+        held_ -= bytes;
+    }
+    changed_.notify_all();
+}
+
+std::uint64_t availableMemory() {
+    const std::optional<std::uint64_t> machine = memAvailable();
+    const std::optional<std::uint64_t> group = cgroupRoom();
+    if (machine && group) return std::min(*machine, *group);
+    return machine.value_or(group.value_or(0));
+}
+
+std::uint64_t defaultMemoryBudget() {
+    std::uint64_t available = availableMemory();
+    if (available == 0) {  // no /proc: the machine's memory, else no limit at all
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+        if (pages <= 0 || pageSize <= 0) return std::numeric_limits<std::uint64_t>::max();
+        available = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    }
+    return available / 10 * 9;
+}
+
+std::string memoryText(std::uint64_t bytes) {
+    const char* const units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    double value = static_cast<double>(bytes);
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(units)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    if (unit == 0)
+        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    else
+        std::snprintf(text, sizeof text, value < 10.0 ? "%.1f %s" : "%.0f %s", value, units[unit]);
+    return text;
+}
+
+std::uint64_t parseMemorySize(std::string_view option, std::string_view text) {
+    const auto fail = [&] {
+        return UsageError(std::string(option) + " expects a size such as 512M or 8G, not '" +
+                          std::string(text) + "'");
+    };
+    double number = 0.0;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed);
+    if (ec != std::errc{} || !std::isfinite(number) || number < 0.0) throw fail();
+    std::string_view unit = text.substr(static_cast<std::size_t>(end - text.data()));
+    double scale = 1.0;
+    if (!unit.empty()) {
+        const std::string_view prefixes = "KMGT";
+        const std::size_t power = prefixes.find(static_cast<char>(std::toupper(unit.front())));
+        if (power == std::string_view::npos) throw fail();
+        scale = std::pow(1024.0, static_cast<double>(power + 1));
+        unit.remove_prefix(1);
+        if (unit != "" && unit != "B" && unit != "iB") throw fail();
+    }
+    const double bytes = std::floor(number * scale);
+    if (bytes < 1.0) throw UsageError(std::string(option) + " must be more than nothing");
+    if (bytes >= 1.8e19) throw fail();
+    return static_cast<std::uint64_t>(bytes);
+}
+
+}  // namespace cli
