@@ -18,8 +18,8 @@ struct CommandCall {
     void* extra;
 };
 
-// The records that the handling of a parameter UI or render command reads: the host's basic
-// suite, through which every such handler acquires its suites, and the command's own records.
+// The records that the handling of a parameter UI, frame setup or render command reads: the
+// host's basic suite, through which these handlers acquire their suites, and the command's own.
 bool commandRecordsPresent(A_u_long cmd, const CommandCall& call) {
     if (call.in_data == nullptr || call.out_data == nullptr || call.params == nullptr ||
         call.in_data->pica_basicP == nullptr) {
@@ -36,21 +36,20 @@ bool commandRecordsPresent(A_u_long cmd, const CommandCall& call) {
     }
 }
 
-// The context lives for this call only: its suites are released when it ends, on success and
-// on failure alike.
-PF_Err runWithContext(A_u_long cmd, const CommandCall& call) {
-    RenderContext context(call.in_data, call.out_data,
-                          cmd == PF_Cmd_RENDER ? call.output : nullptr);
+PF_Err runFrameCommand(A_u_long cmd, const CommandCall& call) {
+    PF_InData& in_data = *call.in_data;
     switch (cmd) {
         case PF_Cmd_FRAME_SETUP:
-            context.input = &call.params[PARAM_INPUT]->u.ld;
-            return frameSetup(context);
+            return frameSetup(in_data, *call.out_data, call.params[PARAM_INPUT]->u.ld);
         case PF_Cmd_RENDER:
-            context.input = &call.params[PARAM_INPUT]->u.ld;
-            return renderByPixelFormat(context);
+            return renderByPixelFormat({.inData = &in_data,
+                                        .input = &call.params[PARAM_INPUT]->u.ld,
+                                        .output = call.output,
+                                        .smart = false});
         case PF_Cmd_SMART_PRE_RENDER:
-            return smartPreRender(context, static_cast<PF_PreRenderExtra*>(call.extra));
-        default: return smartRender(context, static_cast<PF_SmartRenderExtra*>(call.extra));
+            return smartPreRender(in_data, *call.out_data,
+                                  *static_cast<PF_PreRenderExtra*>(call.extra));
+        default: return smartRender(in_data, *static_cast<PF_SmartRenderExtra*>(call.extra));
     }
 }
 
@@ -84,7 +83,7 @@ PF_Err runCommand(A_u_long cmd, const CommandCall& call) {
             if (!commandRecordsPresent(cmd, call)) {
                 return PF_Err_BAD_CALLBACK_PARAM;
             }
-            return runWithContext(cmd, call);
+            return runFrameCommand(cmd, call);
         default:
             // Commands the effect does not handle are no failure.
             return PF_Err_NONE;

@@ -74,17 +74,12 @@ void reportLayerTooLarge(const PF_InData& in_data, PF_OutData& out_data) {
     in_data.utils->ansi.strcpy(out_data.return_msg, "The layer exceeds maximum size");
 }
 
-PF_Err frameSetup(RenderContext& context) {
-    const PF_InData& in_data = *context.inData;
-    PF_OutData& out_data = *context.outData;
-
+PF_Err frameSetup(const PF_InData& in_data, PF_OutData& out_data, const PF_EffectWorld& input) {
     const ExpansionAmounts raw = readExpansionAmounts(in_data);
     const ExpansionAmounts scaled = scaleExpansionAmounts(raw, in_data);
 
-    const std::int64_t width =
-        std::int64_t{scaled.right} + context.input->width + std::int64_t{scaled.left};
-    const std::int64_t height =
-        std::int64_t{scaled.down} + context.input->height + std::int64_t{scaled.up};
+    const std::int64_t width = std::int64_t{scaled.right} + input.width + std::int64_t{scaled.left};
+    const std::int64_t height = std::int64_t{scaled.down} + input.height + std::int64_t{scaled.up};
 
     // The limit applies to the layer at full resolution, so it tests the raw amounts.
     if (std::int64_t{in_data.width} + raw.right + raw.left > kMaxLayerSize ||
@@ -99,10 +94,9 @@ PF_Err frameSetup(RenderContext& context) {
     return PF_Err_NONE;
 }
 
-PF_Err smartPreRender(RenderContext& context, PF_PreRenderExtra* extra) {
-    const PF_InData& in_data = *context.inData;
-    const PF_LRect requested = extra->input->output_request.rect;
-    PF_RenderRequest request = extra->input->output_request;
+PF_Err smartPreRender(const PF_InData& in_data, PF_OutData& out_data, PF_PreRenderExtra& extra) {
+    const PF_LRect requested = extra.input->output_request.rect;
+    PF_RenderRequest request = extra.input->output_request;
 
     const ExpansionAmounts scaled = scaleExpansionAmounts(readExpansionAmounts(in_data), in_data);
 
@@ -111,7 +105,7 @@ PF_Err smartPreRender(RenderContext& context, PF_PreRenderExtra* extra) {
     request.preserve_rgb_of_zero_alpha = false;
 
     PF_CheckoutResult extent{};
-    if (const PF_Err err = extra->cb->checkout_layer(
+    if (const PF_Err err = extra.cb->checkout_layer(
             in_data.effect_ref, PARAM_INPUT, kExtentCheckoutId, &request, in_data.current_time,
             in_data.time_step, in_data.time_scale, &extent)) {
         return err;
@@ -119,18 +113,18 @@ PF_Err smartPreRender(RenderContext& context, PF_PreRenderExtra* extra) {
     const PF_LRect m = extent.max_result_rect;
 
     PF_LRect e = expandExtent(m, scaled);
-    if (capExtent(e)) reportLayerTooLarge(in_data, *context.outData);
+    if (capExtent(e)) reportLayerTooLarge(in_data, out_data);
 
     // The render receives the layer's whole extent, whatever part of the output is requested.
     request.rect = m;
     PF_CheckoutResult whole{};
-    if (const PF_Err err = extra->cb->checkout_layer(
+    if (const PF_Err err = extra.cb->checkout_layer(
             in_data.effect_ref, PARAM_INPUT, kInputCheckoutId, &request, in_data.current_time,
             in_data.time_step, in_data.time_scale, &whole)) {
         return err;
     }
 
-    extra->output->max_result_rect = e;
-    extra->output->result_rect = clipToRequest(e, requested);
+    extra.output->max_result_rect = e;
+    extra.output->result_rect = clipToRequest(e, requested);
     return PF_Err_NONE;
 }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "render_context.h"
+#include "ae_smart.h"
 
 // The largest output width or height, in pixels of the current resolution.
 constexpr A_long kMaxLayerSize = 30000;
@@ -39,10 +39,10 @@ ExpansionAmounts scaleExpansionAmounts(const ExpansionAmounts& raw, const PF_InD
 // Writes "The layer exceeds maximum size" for the host; it is a notice, not a failure.
 void reportLayerTooLarge(const PF_InData& in_data, PF_OutData& out_data);
 
-// Sets the out record's width, height and origin; uses the context's inData, outData and
-// input (the layer's image). Always returns PF_Err_NONE.
-PF_Err frameSetup(RenderContext& context);
+// Sets the out record's width, height and origin for the layer's image `input`. Always returns
+// PF_Err_NONE.
+PF_Err frameSetup(const PF_InData& in_data, PF_OutData& out_data, const PF_EffectWorld& input);
 
 // Requests the input over its whole extent and reports the enlarged result rectangle, clipped
 // to the host's request. Returns 0 or the first failure of the host's checkout_layer.
-PF_Err smartPreRender(RenderContext& context, PF_PreRenderExtra* extra);
+PF_Err smartPreRender(const PF_InData& in_data, PF_OutData& out_data, PF_PreRenderExtra& extra);

@@ -1,20 +1,14 @@
-// The per-command record through which geometry, render and UI handlers reach the host.
-// It owns only its suite handler; every pointer refers to a host record of the call.
+// What one frame's render reads: the host's in record and the call's two images. It owns
+// nothing; every pointer refers to a host record of the call.
 #pragma once
 
-#include "ae_smart.h"
-#include "ae_suite_handler.h"
+#include "ae_effect.h"
 
 struct RenderContext {
-    // Throws PF_Err_BAD_CALLBACK_PARAM when the host gives no basic suite.
-    RenderContext(PF_InData* in, PF_OutData* out, PF_EffectWorld* outputWorld)
-        : inData(in), outData(out), output(outputWorld), suites(in->pica_basicP) {}
-
     PF_InData* inData;
-    PF_OutData* outData;
+    PF_EffectWorld* input;
     PF_EffectWorld* output;
-    PF_EffectWorld* input = nullptr;
-    PF_SmartRenderExtra* smartExtra = nullptr;
-    AEGP_SuiteHandler suites;
-    PF_PixelFormat pixelFormat = PF_PixelFormat_INVALID;
+    // Set by the smart render, where the images' own origins place the input; the classic
+    // render places it at the origin that frame setup reported.
+    bool smart;
 };

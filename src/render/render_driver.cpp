@@ -38,7 +38,7 @@ bool hasPixels(const PF_EffectWorld* world) {
 }
 
 template <typename Depth>
-PF_Err renderTiles(RenderContext& context) {
+PF_Err renderTiles(const RenderContext& context) {
     PF_InData& in_data = *context.inData;
     const double blend = checkoutFixedValue(in_data, PARAM_BLEND_BORDERS, in_data.current_time,
                                             in_data.time_step, in_data.time_scale);
@@ -60,29 +60,26 @@ PF_Err renderTiles(RenderContext& context) {
                             Depth::kernel, context.output);
 }
 
-}  // namespace
-
-PF_PixelFormat getPixelFormat(RenderContext& context) {
-    if (context.pixelFormat != PF_PixelFormat_INVALID) return context.pixelFormat;
-    if (context.output == nullptr) return PF_PixelFormat_INVALID;
-
+PF_PixelFormat outputPixelFormat(const RenderContext& context) {
     const AcquiredSuite<PF_WorldSuite2> world(*context.inData->pica_basicP, kPFWorldSuite,
                                               kPFWorldSuiteVersion2);
-    if (const PF_WorldSuite2* suite = world.get()) {
-        // The call's result is not examined: a failure leaves the format it wrote, or INVALID.
-        suite->PF_GetPixelFormat(context.output, &context.pixelFormat);
-    } else {
+    const PF_WorldSuite2* suite = world.get();
+    if (suite == nullptr) {
         // Hosts without the suite know only 8 and 16 bits per channel.
-        context.pixelFormat = (context.output->world_flags & PF_WorldFlag_DEEP) != 0
-                                  ? PF_PixelFormat_ARGB64
-                                  : PF_PixelFormat_ARGB32;
+        return (context.output->world_flags & PF_WorldFlag_DEEP) != 0 ? PF_PixelFormat_ARGB64
+                                                                      : PF_PixelFormat_ARGB32;
     }
-    return context.pixelFormat;
+    // The call's result is not examined: a failure leaves the format it wrote, or INVALID.
+    PF_PixelFormat format = PF_PixelFormat_INVALID;
+    suite->PF_GetPixelFormat(context.output, &format);
+    return format;
 }
+
+}  // namespace
 
 InputPlacement placeInput(const RenderContext& context) {
     const PF_EffectWorld& input = *context.input;
-    if (context.smartExtra == nullptr) {
+    if (!context.smart) {
         const std::int64_t dx = context.inData->output_origin_x;
         const std::int64_t dy = context.inData->output_origin_y;
         return {dx, dy, offsetRect(imageBounds(input), dx, dy)};
@@ -92,34 +89,28 @@ InputPlacement placeInput(const RenderContext& context) {
     return {dx, dy, offsetRect(toRect64(input.extent_hint), dx, dy)};
 }
 
-PF_Err renderTiles8(RenderContext& context) { return renderTiles<Depth8>(context); }
-PF_Err renderTiles16(RenderContext& context) { return renderTiles<Depth16>(context); }
-PF_Err renderTilesFloat(RenderContext& context) { return renderTiles<DepthFloat>(context); }
-
-PF_Err renderByPixelFormat(RenderContext& context) {
-    switch (getPixelFormat(context)) {
-        case PF_PixelFormat_ARGB32: return renderTiles8(context);
-        case PF_PixelFormat_ARGB64: return renderTiles16(context);
-        case PF_PixelFormat_ARGB128: return renderTilesFloat(context);
+PF_Err renderByPixelFormat(const RenderContext& context) {
+    switch (outputPixelFormat(context)) {
+        case PF_PixelFormat_ARGB32: return renderTiles<Depth8>(context);
+        case PF_PixelFormat_ARGB64: return renderTiles<Depth16>(context);
+        case PF_PixelFormat_ARGB128: return renderTiles<DepthFloat>(context);
         default: return PF_Err_BAD_CALLBACK_PARAM;
     }
 }
 
-PF_Err smartRender(RenderContext& context, PF_SmartRenderExtra* extra) {
-    const PF_ProgPtr effect_ref = context.inData->effect_ref;
+PF_Err smartRender(PF_InData& in_data, PF_SmartRenderExtra& extra) {
     PF_EffectWorld* input = nullptr;
     PF_EffectWorld* output = nullptr;
-    if (const PF_Err err = extra->cb->checkout_layer_pixels(effect_ref, kInputCheckoutId, &input)) {
+    if (const PF_Err err =
+            extra.cb->checkout_layer_pixels(in_data.effect_ref, kInputCheckoutId, &input)) {
         return err;
     }
-    if (const PF_Err err = extra->cb->checkout_output(effect_ref, &output)) return err;
+    if (const PF_Err err = extra.cb->checkout_output(in_data.effect_ref, &output)) return err;
     if (input == nullptr || output == nullptr) return PF_Err_NONE;
 
-    context.input = input;
-    context.output = output;
-    context.smartExtra = extra;
-
-    if (isEmptyRect(extra->input->output_request.rect)) return clearOutput(context);
+    const RenderContext context{
+        .inData = &in_data, .input = input, .output = output, .smart = true};
+    if (isEmptyRect(extra.input->output_request.rect)) return clearOutput(context);
     if (input->width > 0 && input->height > 0 && output->width > 0 && output->height > 0) {
         return renderByPixelFormat(context);
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ae_smart.h"
 #include "rect_math.h"
 #include "render_context.h"
 
@@ -16,22 +17,14 @@ struct InputPlacement {
 };
 
 // Classic: at the origin that frame setup reported. Smart: by the two images' origins, the
-// placed rectangle being the input's extent hint moved by (dx, dy). Needs inData, output, input.
+// placed rectangle being the input's extent hint moved by (dx, dy).
 InputPlacement placeInput(const RenderContext& context);
 
-// The output's pixel format, asked of the host at most once per context. Without an output
-// it is PF_PixelFormat_INVALID; without the world suite it follows the output's deep flag.
-PF_PixelFormat getPixelFormat(RenderContext& context);
+// Renders at the output's depth, which the host's world suite reports (without the suite, the
+// output's deep flag tells 8 from 16 bits); any other format returns PF_Err_BAD_CALLBACK_PARAM
+// and draws nothing.
+PF_Err renderByPixelFormat(const RenderContext& context);
 
-// Renders with the function of the output's depth; any other format returns
-// PF_Err_BAD_CALLBACK_PARAM and draws nothing. Needs inData, output and input set.
-PF_Err renderByPixelFormat(RenderContext& context);
-
-// The render of one depth each; one algorithm. Need inData, output and input set.
-PF_Err renderTiles8(RenderContext& context);
-PF_Err renderTiles16(RenderContext& context);
-PF_Err renderTilesFloat(RenderContext& context);
-
-// Checks out the input (id 0) and output images, completes the context and renders the
-// host's request. A failed checkout's code is returned; a missing or empty image draws nothing.
-PF_Err smartRender(RenderContext& context, PF_SmartRenderExtra* extra);
+// Checks out the input (id 0) and output images and renders the host's request. A failed
+// checkout's code is returned; a missing or empty image draws nothing.
+PF_Err smartRender(PF_InData& in_data, PF_SmartRenderExtra& extra);

@@ -36,7 +36,7 @@ PF_Err clearOutput(const RenderContext& context) {
 PF_Err renderUntiled(const RenderContext& context, const InputPlacement& placement) {
     if (const PF_Err err = clearOutput(context)) return err;
     std::optional<CopyRects> rects =
-        untiledCopyRects(placement, context.smartExtra != nullptr, *context.input, *context.output);
+        untiledCopyRects(placement, context.smart, *context.input, *context.output);
     if (!rects) return PF_Err_NONE;
     return context.inData->utils->copy(context.inData->effect_ref, context.input, context.output,
                                        &rects->source, &rects->destination);

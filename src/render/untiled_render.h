@@ -23,5 +23,5 @@ std::optional<CopyRects> untiledCopyRects(const InputPlacement& placement, bool 
 // Clears the whole output to transparent black; the host's result.
 PF_Err clearOutput(const RenderContext& context);
 
-// Clears, then copies; a failed clear is returned at once. Needs inData, output and input.
+// Clears, then copies; a failed clear is returned at once.
 PF_Err renderUntiled(const RenderContext& context, const InputPlacement& placement);
