@@ -171,19 +171,3 @@ inline Pixel blendDown(const Pixel& p, const Pixel& pV, double sV) {
     store({mean(c.first, cV.first), mean(c.second, cV.second)}, out);
     return out;
 }
-
-inline PF_Pixel blendPixel8(const PF_Pixel& p, const PF_Pixel& pH, const PF_Pixel& pV,
-                            const PF_Pixel& pHV, double sH, double sV, double sHV) {
-    return blendPixel(p, pH, pV, pHV, sH, sV, sHV);
-}
-
-inline PF_Pixel16 blendPixel16(const PF_Pixel16& p, const PF_Pixel16& pH, const PF_Pixel16& pV,
-                               const PF_Pixel16& pHV, double sH, double sV, double sHV) {
-    return blendPixel(p, pH, pV, pHV, sH, sV, sHV);
-}
-
-inline PF_PixelFloat blendPixelFloat(const PF_PixelFloat& p, const PF_PixelFloat& pH,
-                                     const PF_PixelFloat& pV, const PF_PixelFloat& pHV, double sH,
-                                     double sV, double sHV) {
-    return blendPixel(p, pH, pV, pHV, sH, sV, sHV);
-}

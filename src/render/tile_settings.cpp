@@ -13,8 +13,9 @@ TileRenderInfo makeTileRenderInfo(double blend, TilingMode mode, const PF_Effect
         w = std::min(w, h);
         h = w;
     }
-    // The slider allows 0 to 100%; a corrupt project's value must not widen the bands past a
-    // quarter of the tile, where the left and right bands would overlap.
+    // The slider allows 0 to 100%, which makes each band at most a quarter of the tile wide, so
+    // that a tile's near and far bands stay apart (they would meet only past half the tile). A
+    // corrupt project's value is held to the same range.
     const double amount = std::clamp(blend, 0.0, 1.0);
 
     TileRenderInfo info{};
