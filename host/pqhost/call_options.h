@@ -1,6 +1,7 @@
 // Options for every call into the effect, and for driving a whole frame.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "ae_smart.h"
@@ -20,6 +21,11 @@ struct CallOptions {
     HostFaults faults;
     // The out record as the host hands it over (flag words or return_msg already set).
     PF_OutData out_data{};
+    // Hears the progress that the iterate suites make, as the host application's progress bar
+    // shows it: `current` moves from the progress_base to the progress_final the effect passed
+    // as rows are done, `total` is progress_final. Called on the iterate threads, one call at a
+    // time, `current` never going back within one iterate call.
+    std::function<void(A_long current, A_long total)> progress;
 };
 
 enum class RenderPath {

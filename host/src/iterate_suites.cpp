@@ -2,6 +2,9 @@
 // handed out in small chunks from a shared counter to the threads of the Effect's pool.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 
 #include "callback_guard.h"
 #include "command_state.h"
@@ -26,10 +29,26 @@ struct IterateJob {
     void* refcon;
     PixelFunc<Pixel> kernel;
     A_long chunkRows;
+    const std::function<void(A_long, A_long)>& progress;  // empty: nobody listens
+    A_long progressBase;
+    A_long progressFinal;
     // Written while the kernels run: kept off the cache line that every pixel reads.
     alignas(64) std::atomic<A_long> nextRow{0};
     alignas(64) std::atomic<bool> stop{false};
     std::atomic<PF_Err> firstError{PF_Err_NONE};
+    std::mutex progressMutex;
+    A_long rowsDone = 0;  // under progressMutex, so that reports come in order
+
+    void reportRows(A_long rows) {
+        if (!progress) {
+            return;
+        }
+        const std::lock_guard lock(progressMutex);
+        rowsDone += rows;
+        const std::int64_t span = std::int64_t{progressFinal} - progressBase;
+        const std::int64_t all = area.bottom - area.top;
+        progress(static_cast<A_long>(progressBase + span * rowsDone / all), progressFinal);
+    }
 
     void fail(PF_Err err) {
         PF_Err none = PF_Err_NONE;
@@ -75,6 +94,7 @@ struct IterateJob {
                         return;
                     }
                 }
+                reportRows(last - first);
             }
         } catch (...) {
             fail(PF_Err_INTERNAL_STRUCT_DAMAGED);
@@ -124,7 +144,10 @@ PF_Err iterate(PF_InData* in_data, A_long progress_base, A_long progress_final, 
                               rect,
                               refcon,
                               pix_fn,
-                              std::max(A_long{1}, kPixelsPerChunk / (rect.right - rect.left))};
+                              std::max(A_long{1}, kPixelsPerChunk / (rect.right - rect.left)),
+                              state->options.progress,
+                              progress_base,
+                              progress_final};
         const A_long rows = rect.bottom - rect.top;
         const unsigned threads = std::min(state->iterateThreads(), static_cast<unsigned>(rows));
         call.threads = threads;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -56,6 +57,8 @@ struct IteratingEffect {
     Visits* visits;
     const PF_Rect* area = nullptr;
     bool withSource = false;
+    A_long progressBase = 0;
+    A_long progressFinal = -1;  // -1: the output's height
 
     template <class Suite, class Pixel>
     PF_Err run(PF_InData* in, PF_ParamDef* params[], PF_LayerDef* output, const char* name,
@@ -65,7 +68,8 @@ struct IteratingEffect {
             return PF_Err_BAD_CALLBACK_PARAM;
         }
         PF_EffectWorld* src = withSource ? &params[0]->u.ld : nullptr;
-        const PF_Err err = suite->iterate(in, 0, output->height, src, area, visits,
+        const A_long final = progressFinal < 0 ? output->height : progressFinal;
+        const PF_Err err = suite->iterate(in, progressBase, final, src, area, visits,
                                           &countingKernel<Pixel>, output);
         in->pica_basicP->ReleaseSuite(name, version);
         return err;
@@ -93,9 +97,11 @@ struct IteratingEffect {
 };
 
 pqhost::CommandResult render(pqhost::Effect& effect, Image& output, Depth suiteDepth,
-                             unsigned threads, const Image* input = nullptr) {
+                             unsigned threads, const Image* input = nullptr,
+                             std::function<void(A_long, A_long)> progress = {}) {
     RawCommand raw;
     raw.options.threads = threads;
+    raw.options.progress = std::move(progress);
     raw.output = &output;
     raw.input = input;
     raw.extra = &suiteDepth;
@@ -150,6 +156,28 @@ TEST(Iterate, AreaLimitsTheKernelAndTheSourcePixelIsPassed) {
             EXPECT_EQ(visits.at(x, y), inside ? 1 : 0) << x << "," << y;
             EXPECT_EQ(output.at<PF_Pixel>(x, y).alpha,
                       inside ? 77 : untouched.at<PF_Pixel>(x, y).alpha);
+        }
+    }
+}
+
+TEST(Iterate, ProgressMovesFromTheBaseToTheFinalValueAsRowsAreDone) {
+    // Rows wider than a chunk's pixels: every row is a chunk of its own.
+    constexpr A_long kWidth = 5000;
+    constexpr A_long kHeight = 40;
+    for (const unsigned threads : {1u, 8u}) {
+        Visits visits(kWidth, kHeight);
+        pqhost::Effect effect = fake::effect(IteratingEffect{&visits, nullptr, false, 10, 110});
+        Image output(Depth::k8, kWidth, kHeight);
+        std::vector<std::pair<A_long, A_long>> reports;
+        const auto heard = [&](A_long current, A_long total) {
+            reports.emplace_back(current, total);
+        };
+        ASSERT_EQ(render(effect, output, Depth::k8, threads, nullptr, heard).err, PF_Err_NONE);
+        ASSERT_EQ(reports.size(), static_cast<std::size_t>(kHeight)) << threads;
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            // 100 steps over 40 rows: row i + 1 done is 10 + 100 (i + 1) / 40.
+            EXPECT_EQ(reports[i].first, 10 + static_cast<A_long>(100 * (i + 1) / 40)) << threads;
+            EXPECT_EQ(reports[i].second, 110);
         }
     }
 }
