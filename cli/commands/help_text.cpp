@@ -44,7 +44,8 @@ Rendering:
 Output:
   --out-depth 8|16|half|32
                      the depth to write; default: the input's, else the least the format
-                     holds without loss
+                     holds without loss (a 16-bit file into JPEG or WebP: 8-bit, with a
+                     warning)
   --compression C    PNG: zlib level 0-9 (default 3; 6 to 9 also choose each row's filter,
                      for smaller files at about twice the time); TIFF: none, lzw, zip, packbits;
                      OpenEXR: none, rle, zip, zips, piz, pxr24, b44, b44a, dwaa, dwab

@@ -78,6 +78,15 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
             layout.depth = *depth;
         } else if (const auto lossless = format.losslessDepthFor(fileDepth)) {
             layout.depth = *lossless;
+        } else if (format.lossy && fileDepth == SampleDepth::k16) {
+            // A lossy format was asked for: its depth is part of the loss the user chose.
+            // Float samples may lie outside 0 to 1, which a clamp would lose, so those are
+            // refused still.
+            layout.depth = format.depths.back();
+            const std::string held(sampleDepthText(layout.depth));
+            notices.push_back(name + " holds " + held + " samples: the " +
+                              std::string(sampleDepthText(fileDepth)) + " " + quoted +
+                              " is written at " + held);
         } else {
             throw Failure(quoted + " is " + std::string(sampleDepthText(fileDepth)) + ", which " +
                           name + " cannot hold without loss (it holds " + format.depthsText() +

@@ -467,6 +467,7 @@ TEST(ToolKeepsFileContents, WhatTheOutputCannotHoldIsRefusedOrReported) {
         {"parts.exr", "out.png", "holds 2 subimages, which PNG cannot hold"},
         {"depth.exr", "out.png", "has 5 channels (R G B A Z), more than colour and alpha"},
         {"float.tif", "out.png", "is 32-bit float, which PNG cannot hold without loss"},
+        {"float.tif", "out.jpg", "is 32-bit float, which JPEG cannot hold without loss"},
         {"anim.gif", "out.png", "is a movie"},
         {"anim.png", "out.png", "is a movie"},  // libpng would read its first frame alone
     };
@@ -482,6 +483,22 @@ TEST(ToolKeepsFileContents, WhatTheOutputCannotHoldIsRefusedOrReported) {
     ASSERT_EQ(jpeg.status, 0) << jpeg.err;
     EXPECT_NE(jpeg.err.find("warning: JPEG holds no alpha"), std::string::npos) << jpeg.err;
     EXPECT_EQ(readAll(dir / "out.jpg").at(0).spec.nchannels, 3);
+}
+
+TEST(ToolKeepsFileContents, ASixteenBitInputIntoALossyFormatIsWrittenAtItsEightBits) {
+    const TempDirectory dir;
+    writeFile(dir / "deep.png", {specOf(3, OIIO::TypeDesc::UINT16)});
+    for (const auto& [output, format] : {std::pair{"out.jpg", "JPEG"}, {"out.webp", "WebP"}}) {
+        SCOPED_TRACE(output);
+        const ToolRun run = runTool({"render", dir / "deep.png", dir / output, "--quiet"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(
+            run.err.find("warning: " + std::string(format) + " holds 8-bit samples: the 16-bit " +
+                         cli::quotedPath(dir / "deep.png") + " is written at 8-bit"),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(readAll(dir / output).at(0).spec.format, OIIO::TypeDesc::UINT8);
+    }
 }
 
 }  // namespace
