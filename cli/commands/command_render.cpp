@@ -152,8 +152,7 @@ private:
     }
 
     FrameMemoryRequest memoryRequest(A_long bands) const {
-        return {options_.depth, options_.effect, options_.downsample, bands,
-                format_.oiioName == "openexr"};
+        return {options_.depth, options_.effect, options_.downsample, bands, format_.threadPool};
     }
 
     // What one frame holds at its peak, estimated from the first input's header.

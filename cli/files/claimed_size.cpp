@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/cli_error.h"
+#include "files/output_format.h"
 
 namespace cli {
 namespace {
@@ -41,9 +42,13 @@ std::optional<std::uint64_t> exrRatio(std::string_view compression) {
 }
 
 std::optional<std::uint64_t> densestRatio(const StoredImage& image) {
-    if (image.format == "png") return kDeflateRatio;
-    if (image.format == "tiff") return tiffRatio(image.tiffCompression);
-    if (image.format == "openexr") return exrRatio(image.compression);
+    const OutputFormat* format = knownFormat(image.format);
+    switch (format != nullptr ? format->packing : Packing::kUnbounded) {
+        case Packing::kDeflate: return kDeflateRatio;
+        case Packing::kTiffTag: return tiffRatio(image.tiffCompression);
+        case Packing::kExrMethod: return exrRatio(image.compression);
+        case Packing::kUnbounded: break;
+    }
     return std::nullopt;
 }
 

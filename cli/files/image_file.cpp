@@ -10,6 +10,7 @@
 #include "base/limits.h"
 #include "files/claimed_size.h"
 #include "files/input_file_check.h"
+#include "files/output_format.h"
 #include "files/png_structure.h"
 #include "outputs/checked_write_proxy.h"
 #include "outputs/replacement_file.h"
@@ -63,7 +64,8 @@ constexpr std::size_t kMaxExrBlocksPerThread = 4;
 int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t rowBytes,
               std::size_t imageBytes) {
     int rows = kStripRows;
-    if (format == "openexr" && exrThreads > kExrThreadsByDefault) {
+    const OutputFormat* known = knownFormat(format);
+    if (known != nullptr && known->threadPool && exrThreads > kExrThreadsByDefault) {
         const std::size_t round = kExrBlockRows * exrThreads;  // rows for one block a thread
         const std::size_t fit = imageBytes / 8 / std::max<std::size_t>(round * rowBytes, 1);
         const std::size_t blocks = std::clamp<std::size_t>(fit, 1, kMaxExrBlocksPerThread);
@@ -235,9 +237,10 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     ReplacementFile file(path);
     CheckedWriteProxy proxy(file.fd());
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
-    // libtiff checks its own writes, and through a proxy it damages the directory of a file
-    // with EXIF data; every other writer goes through the proxy.
-    if (!out || (std::string_view(out->format_name()) != "tiff" && !out->set_ioproxy(&proxy)))
+    // Every writer goes through the proxy but those whose library checks its own writes.
+    const OutputFormat* format = out ? knownFormat(out->format_name()) : nullptr;
+    const bool checksOwnWrites = format != nullptr && format->checksOwnWrites;
+    if (!out || (!checksOwnWrites && !out->set_ioproxy(&proxy)))
         throw Failure("cannot write '" + path.string() + "': " + firstLine(OIIO::geterror()));
     // A failed write is the cause of whatever the writer reports after it.
     const auto fail = [&] {

@@ -11,22 +11,61 @@ namespace {
 
 using D = SampleDepth;
 
-const OutputFormat kPng{"PNG", "png", {D::k8, D::k16}, 4, true, true, false, false, false, {}};
-const OutputFormat kJpeg{"JPEG", "jpeg", {D::k8}, 3, true, false, false, false, true, {}};
-const OutputFormat kWebp{"WebP", "webp", {D::k8}, 4, false, true, false, false, true, {}};
-const OutputFormat kTiff{"TIFF", "tiff", {D::k8, D::k16, D::kHalf, D::kFloat}, 0, true, true, true,
-                         false,  false,  {"none", "lzw", "zip", "packbits"}};
-const OutputFormat kExr{
-    "OpenEXR",
-    "openexr",
-    {D::kHalf, D::kFloat},
-    0,
-    true,
-    true,
-    true,
-    true,
-    false,
-    {"none", "rle", "zip", "zips", "piz", "pxr24", "b44", "b44a", "dwaa", "dwab"}};
+const OutputFormat kFormats[] = {
+    {.name = "PNG",
+     .oiioName = "png",
+     .extensions = {".png"},
+     .depths = {D::k8, D::k16},
+     .maxChannels = 4,
+     .holdsGrey = true,
+     .holdsAlpha = true,
+     .compression = CompressionChoice::kLevel,
+     .packing = Packing::kDeflate},
+    {.name = "JPEG",
+     .oiioName = "jpeg",
+     .extensions = {".jpg", ".jpeg"},
+     .depths = {D::k8},
+     .maxChannels = 3,
+     .holdsGrey = true,
+     .compression = CompressionChoice::kQuality},
+    {.name = "WebP",
+     .oiioName = "webp",
+     .extensions = {".webp"},
+     .depths = {D::k8},
+     .maxChannels = 4,
+     .holdsAlpha = true,
+     .compression = CompressionChoice::kQuality},
+    {.name = "TIFF",
+     .oiioName = "tiff",
+     .extensions = {".tif", ".tiff"},
+     .depths = {D::k8, D::k16, D::kHalf, D::kFloat},
+     .holdsGrey = true,
+     .holdsAlpha = true,
+     .holdsSubimages = true,
+     .tileMultiple = 16,
+     .compression = CompressionChoice::kMethod,
+     .methods = {"none", "lzw", "zip", "packbits"},
+     .halfAttribute = "tiff:half",
+     // Through a proxy, libtiff damages the directory of a file with EXIF data.
+     .checksOwnWrites = true,
+     .decodedRows = DecodedRows::kStrip,
+     .packing = Packing::kTiffTag},
+    {.name = "OpenEXR",
+     .oiioName = "openexr",
+     .extensions = {".exr"},
+     .depths = {D::kHalf, D::kFloat},
+     .holdsGrey = true,
+     .holdsAlpha = true,
+     .holdsSubimages = true,
+     .holdsWindows = true,
+     .holdsChannelDepths = true,
+     .tileMultiple = 1,
+     .compression = CompressionChoice::kMethod,
+     .methods = {"none", "rle", "zip", "zips", "piz", "pxr24", "b44", "b44a", "dwaa", "dwab"},
+     .threadPool = true,
+     .decodedRows = DecodedRows::kPoolBlocks,
+     .packing = Packing::kExrMethod},
+};
 
 // Whether every value of a file at depth `from` survives being written at `to`.
 bool holdsEveryValue(D to, D from) {
@@ -64,34 +103,43 @@ std::optional<SampleDepth> OutputFormat::losslessDepthFor(SampleDepth depth) con
 
 const OutputFormat& outputFormatOf(const std::filesystem::path& path) {
     const std::string extension = lowerCase(path.extension().string());
-    if (extension == ".png") return kPng;
-    if (extension == ".jpg" || extension == ".jpeg") return kJpeg;
-    if (extension == ".webp") return kWebp;
-    if (extension == ".tif" || extension == ".tiff") return kTiff;
-    if (extension == ".exr") return kExr;
-    throw UsageError("unsupported output format '" + path.filename().string() +
-                     "': use .png, .jpg, .jpeg, .webp, .tif, .tiff or .exr");
+    std::string known;
+    for (const OutputFormat& format : kFormats) {
+        for (const std::string_view candidate : format.extensions) {
+            if (candidate == extension) return format;
+            known += (known.empty() ? "" : ", ") + std::string(candidate);
+        }
+    }
+    const std::size_t last = known.rfind(", ");
+    throw UsageError("unsupported output format '" + path.filename().string() + "': use " +
+                     known.replace(last, 2, " or "));
+}
+
+const OutputFormat* knownFormat(std::string_view oiioName) {
+    for (const OutputFormat& format : kFormats)
+        if (format.oiioName == oiioName) return &format;
+    return nullptr;
 }
 
 void checkCompression(const OutputFormat& format, const Compression& compression) {
     const std::string name(format.name);
-    if (compression.quality && !format.lossy)
+    if (compression.quality && format.compression != CompressionChoice::kQuality)
         throw UsageError("--quality applies to JPEG and WebP; " + name + " is lossless" +
-                         (format.name == "PNG" ? " (--compression 0-9 sets its level)"
-                                               : " (see --compression)"));
+                         (format.compression == CompressionChoice::kLevel
+                              ? " (--compression 0-9 sets its level)"
+                              : " (see --compression)"));
     if (!compression.method) return;
-    if (format.lossy)
+    if (format.compression == CompressionChoice::kQuality)
         throw UsageError("--compression does not apply to " + name + ": use --quality 1-100");
     const std::string method = lowerCase(*compression.method);
-    if (format.compressions.empty()) {
+    if (format.compression == CompressionChoice::kLevel) {
         parseWholeNumber("--compression", method, 0, 9);
         return;
     }
-    if (std::find(format.compressions.begin(), format.compressions.end(), method) !=
-        format.compressions.end())
+    if (std::find(format.methods.begin(), format.methods.end(), method) != format.methods.end())
         return;
     std::string names;
-    for (const std::string_view n : format.compressions)
+    for (const std::string_view n : format.methods)
         names += (names.empty() ? "" : ", ") + std::string(n);
     throw UsageError("--compression '" + *compression.method + "' is not one of " + name +
                      "'s: " + names);

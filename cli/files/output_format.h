@@ -12,17 +12,51 @@
 
 namespace cli {
 
+// How the command line chooses an output's compression.
+enum class CompressionChoice {
+    kLevel,    // --compression 0-9, a zlib level
+    kMethod,   // --compression, one of the format's methods
+    kQuality,  // --quality 1-100: the format is lossy
+};
+
+// How much of a file's own samples its decoder holds at once, besides the tool's strips.
+enum class DecodedRows {
+    kWholeImage,  // every row (PNG, and the readers the table does not know)
+    kStrip,       // a strip or a row of tiles, as the header says
+    kPoolBlocks,  // blocks of rows on the thread pool, counted with the pool
+};
+
+// Where a file's header tells how tightly its pixels are packed, which bounds how few bytes
+// the pixels it claims can take.
+enum class Packing {
+    kUnbounded,  // no bound is known (JPEG's, WebP's)
+    kDeflate,    // always deflate
+    kTiffTag,    // TIFF's compression tag
+    kExrMethod,  // OpenEXR's compression name
+};
+
+// Every answer of the tool that depends on the file format, for the formats it writes (and
+// reads as it writes them); a format it only reads has no entry and takes each answer's
+// default.
 struct OutputFormat {
-    std::string_view name;            // "PNG", "JPEG", "WebP", "TIFF", "OpenEXR"
-    std::string_view oiioName;        // OpenImageIO's name of the format: "png", "openexr", ...
-    std::vector<SampleDepth> depths;  // the depths it holds, smallest first
-    int maxChannels;                  // 0: any number
-    bool holdsGrey;                   // a single channel, as grey (else grey is written as RGB)
-    bool holdsAlpha;
-    bool holdsSubimages;  // several images in one file, tiled ones too
-    bool holdsWindows;    // a data window apart from the display window, anywhere
-    bool lossy;           // compressed by --quality, not --compression
-    std::vector<std::string_view> compressions;  // --compression's names; empty: a level 0-9
+    std::string_view name;                     // "PNG", "JPEG", "WebP", "TIFF", "OpenEXR"
+    std::string_view oiioName;                 // OpenImageIO's name: "png", "openexr", ...
+    std::vector<std::string_view> extensions;  // in lower case, the dot included
+    std::vector<SampleDepth> depths;           // the depths it holds, smallest first
+    int maxChannels = 0;                       // 0: any number
+    bool holdsGrey = false;  // a single channel, as grey (else grey is written as RGB)
+    bool holdsAlpha = false;
+    bool holdsSubimages = false;      // several images in one file
+    bool holdsWindows = false;        // a data window apart from the display window, anywhere
+    bool holdsChannelDepths = false;  // each channel at a depth of its own
+    int tileMultiple = 0;  // tiles are kept when both sides are multiples of it; 0: scanlines
+    CompressionChoice compression = CompressionChoice::kLevel;
+    std::vector<std::string_view> methods;  // --compression's names, for kMethod
+    std::string_view halfAttribute;         // what asks the writer for half floats, if anything
+    bool checksOwnWrites = false;           // its library checks every write: no checking proxy
+    bool threadPool = false;  // coded in blocks of rows on a pool of threads for the process
+    DecodedRows decodedRows = DecodedRows::kWholeImage;
+    Packing packing = Packing::kUnbounded;
 
     bool holds(SampleDepth depth) const;
     std::string depthsText() const;  // "8-bit or 16-bit", ...
@@ -34,6 +68,10 @@ struct OutputFormat {
 // The format of a path's extension (.png, .jpg, .jpeg, .webp, .tif, .tiff, .exr, in any
 // case). Throws UsageError for any other extension.
 const OutputFormat& outputFormatOf(const std::filesystem::path& path);
+
+// The entry of the format that OpenImageIO calls `oiioName`; nothing for a format that the
+// tool only reads.
+const OutputFormat* knownFormat(std::string_view oiioName);
 
 // How the output is compressed, as the command line asks.
 struct Compression {

@@ -52,9 +52,10 @@ A_long floorDiv(A_long value, A_long by) {
 }
 A_long ceilDiv(A_long value, A_long by) { return (value + by - 1) / by; }
 
-// TIFF's tiles are multiples of 16 pixels; other tiles are written as scanlines.
+// Tiles the format cannot hold are written as scanlines.
 bool tilesFit(const OutputFormat& format, const OIIO::ImageSpec& in) {
-    return format.name != "TIFF" || (in.tile_width % 16 == 0 && in.tile_height % 16 == 0);
+    return format.tileMultiple > 0 && in.tile_width > 0 && in.tile_height > 0 &&
+           in.tile_width % format.tileMultiple == 0 && in.tile_height % format.tileMultiple == 0;
 }
 
 std::string channelList(const OIIO::ImageSpec& spec) {
@@ -78,7 +79,8 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
             layout.depth = *depth;
         } else if (const auto lossless = format.losslessDepthFor(fileDepth)) {
             layout.depth = *lossless;
-        } else if (format.lossy && fileDepth == SampleDepth::k16) {
+        } else if (format.compression == CompressionChoice::kQuality &&
+                   fileDepth == SampleDepth::k16) {
             // A lossy format was asked for: its depth is part of the loss the user chose.
             // Float samples may lie outside 0 to 1, which a clamp would lose, so those are
             // refused still.
@@ -121,7 +123,7 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
     layout.alpha = plan.alpha;
     layout.z = spec.z_channel;
     chooseDepth();
-    if (!depth && format.name == "OpenEXR" && !spec.channelformats.empty()) {
+    if (!depth && format.holdsChannelDepths && !spec.channelformats.empty()) {
         for (const OIIO::TypeDesc& type : spec.channelformats) {
             OIIO::ImageSpec channel;
             channel.format = type;
@@ -165,7 +167,7 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
         out.full_width = ceilDiv(in.full_width, n) + geometry.width - ceilDiv(in.width, n);
         out.full_height = ceilDiv(in.full_height, n) + geometry.height - ceilDiv(in.height, n);
     }
-    if (format.holdsSubimages && in.tile_width > 0 && tilesFit(format, in)) {
+    if (tilesFit(format, in)) {
         out.tile_width = in.tile_width;
         out.tile_height = in.tile_height;
         out.tile_depth = 1;
@@ -176,17 +178,18 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
         out.erase_attribute("compression");
         out.erase_attribute("openexr:dwaCompressionLevel");
     }
-    if (format.name == "PNG") {
+    if (format.compression == CompressionChoice::kLevel) {
         const int level = compression.method ? std::stoi(*compression.method) : kDefaultPngLevel;
         out.attribute("png:compressionLevel", level);
         out.attribute("png:filter", level < kPngLevelChoosingFilters ? kPngFilterUp : 0);
-    } else if (format.lossy) {
+    } else if (format.compression == CompressionChoice::kQuality) {
         const int quality = compression.quality.value_or(kDefaultQuality);
         out.attribute("compression", std::string(format.oiioName) + ":" + std::to_string(quality));
     } else if (compression.method) {
         out.attribute("compression", *compression.method);
     }
-    if (format.name == "TIFF" && layout.depth == SampleDepth::kHalf) out.attribute("tiff:half", 1);
+    if (!format.halfAttribute.empty() && layout.depth == SampleDepth::kHalf)
+        out.attribute(format.halfAttribute, 1);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "base/sample_depth.h"
 #include "files/channel_mapping.h"
 #include "files/image_file.h"
+#include "files/output_format.h"
 
 namespace cli {
 namespace {
@@ -28,15 +29,15 @@ std::uint64_t outputSide(std::uint64_t side, A_long before, A_long after, std::u
 }
 
 // The rows of the file's own samples that its decoder holds at once, besides OpenEXR's pool.
-std::uint64_t decodedRows(const OIIO::ImageSpec& spec, std::string_view format) {
+std::uint64_t decodedRows(const OIIO::ImageSpec& spec, DecodedRows decoder) {
     const auto height = static_cast<std::uint64_t>(spec.height);
-    if (format == "openexr") return 0;
-    if (format == "tiff") {
+    if (decoder == DecodedRows::kPoolBlocks) return 0;
+    if (decoder == DecodedRows::kStrip) {
         const int rows = spec.tile_height > 0 ? spec.tile_height
                                               : spec.get_int_attribute("tiff:RowsPerStrip", 0);
         if (rows > 0) return std::min(height, static_cast<std::uint64_t>(rows));
     }
-    return height;  // PNG, and readers that decode the whole image
+    return height;
 }
 
 // Two blocks of rows for each thread of OpenEXR's pool, one per core, in each open file.
@@ -50,6 +51,9 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
                           const FrameMemoryRequest& request) {
     const auto n = static_cast<std::uint64_t>(std::max<A_long>(request.downsample, 1));
     const EffectSettings& e = request.effect;
+    const OutputFormat* known = knownFormat(format);
+    const DecodedRows decoder = known != nullptr ? known->decodedRows : DecodedRows::kWholeImage;
+    const bool inputOnPool = known != nullptr && known->threadPool;
     std::uint64_t total = kLibraryMargin;
     for (const OIIO::ImageSpec& spec : subimages) {
         const auto width = static_cast<std::uint64_t>(std::max(spec.width, 0));
@@ -70,9 +74,9 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         const std::uint64_t sampleBytes = std::max<std::uint64_t>(spec.format.size(), 1);
         const std::uint64_t inRow = width * channels * sampleBytes;
         const std::uint64_t outRow = outWidth * channels * sizeof(float);
-        total += decodedRows(spec, format) * inRow;
-        if (format == "openexr") total += exrPoolRows() * inRow;
-        if (request.exrOutput) total += exrPoolRows() * outRow;
+        total += decodedRows(spec, decoder) * inRow;
+        if (inputOnPool) total += exrPoolRows() * inRow;
+        if (request.outputOnPool) total += exrPoolRows() * outRow;
         // The tool's strips, each with the library's copy of it in the other sample type.
         total += 2 * kStripRows * (inRow + outRow);
     }

@@ -18,8 +18,8 @@ struct FrameMemoryRequest {
     std::optional<pqhost::Depth> depth;  // the render depth; unset: each subimage's default
     EffectSettings effect;               // the expansion on each side
     A_long downsample = 1;
-    A_long bands = 0;        // a single frame rendered in bands: one band more
-    bool exrOutput = false;  // written as OpenEXR, through the pool of its threads
+    A_long bands = 0;           // a single frame rendered in bands: one band more
+    bool outputOnPool = false;  // written by a coder on a pool of threads (OpenEXR's)
 };
 
 // Every subimage's host images in and out (the output side grown by the expansion and held to
