@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "base/cli_error.h"
@@ -47,6 +48,15 @@ bool fileOnly(const std::string& name) {
            kFileOnlyAttributes.end();
 }
 
+// EXIF's unsigned 16-bit fields read as such, but TIFF's writer stores them only as ints.
+OIIO::ParamValue asWritten(const OIIO::ParamValue& attribute) {
+    if (!attribute.name().string().starts_with("Exif:") ||
+        attribute.type() != OIIO::TypeDesc::UINT16 || attribute.nvalues() != 1)
+        return attribute;
+    const int value = *static_cast<const std::uint16_t*>(attribute.data());
+    return OIIO::ParamValue(attribute.name(), OIIO::TypeDesc::INT, 1, &value);
+}
+
 A_long floorDiv(A_long value, A_long by) {
     return value >= 0 ? value / by : -((-value + by - 1) / by);
 }
@@ -56,6 +66,18 @@ A_long ceilDiv(A_long value, A_long by) { return (value + by - 1) / by; }
 bool tilesFit(const OutputFormat& format, const OIIO::ImageSpec& in) {
     return format.tileMultiple > 0 && in.tile_width > 0 && in.tile_height > 0 &&
            in.tile_width % format.tileMultiple == 0 && in.tile_height % format.tileMultiple == 0;
+}
+
+// JPEG's reader takes every file for sRGB, and the writers of JPEG, TIFF and PNG then mark
+// their output sRGB (EXIF's ColorSpace 1, PNG's sRGB chunk). A file whose EXIF says
+// "uncalibrated" (as cameras mark Adobe RGB) or whose profile is not sRGB's is no sRGB file.
+constexpr int kExifUncalibrated = 0xFFFF;
+
+bool presumedSrgb(const OIIO::ImageSpec& in) {
+    if (in.get_int_attribute("Exif:ColorSpace", 1) == kExifUncalibrated) return true;
+    return in.find_attribute("ICCProfile") &&
+           in.get_string_attribute("ICCProfile:profile_description").find("sRGB") ==
+               std::string::npos;
 }
 
 std::string channelList(const OIIO::ImageSpec& spec) {
@@ -149,7 +171,8 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
     OIIO::ImageSpec out(geometry.width, geometry.height, static_cast<int>(layout.places.size()),
                         typeOf(layout.depth));
     for (const OIIO::ParamValue& attribute : in.extra_attribs)
-        if (!fileOnly(attribute.name().string())) out.extra_attribs.push_back(attribute);
+        if (!fileOnly(attribute.name().string())) out.extra_attribs.push_back(asWritten(attribute));
+    if (presumedSrgb(in)) out.erase_attribute("oiio:ColorSpace");
     if (!layout.names.empty()) out.channelnames = layout.names;
     out.alpha_channel = layout.alpha;
     out.z_channel = layout.z;

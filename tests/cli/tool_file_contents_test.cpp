@@ -339,6 +339,35 @@ TEST(ToolKeepsFileContents, TheColourProfileIsKept) {
     EXPECT_NE(file.find("iCCP"), std::string::npos);
 }
 
+TEST(ToolKeepsFileContents, AFileThatIsNotSrgbIsNotMarkedSrgb) {
+    const TempDirectory dir;
+    // EXIF's "uncalibrated", as cameras mark Adobe RGB; a profile that is not sRGB's.
+    writeFile(dir / "adobe.jpg", {specOf(3, OIIO::TypeDesc::UINT8, [](OIIO::ImageSpec& s) {
+                  s.attribute("Exif:ColorSpace", 0xFFFF);
+              })});
+    const std::vector<unsigned char> profile = iccProfile();
+    writeFile(dir / "profiled.jpg", {specOf(3, OIIO::TypeDesc::UINT8, [&](OIIO::ImageSpec& s) {
+                  s.attribute("ICCProfile", OIIO::TypeDesc(OIIO::TypeDesc::UINT8, 136),
+                              profile.data());
+              })});
+    const struct {
+        const char* input;
+        const char* output;
+        int colourSpace;  // EXIF's ColorSpace in the output; 0: none
+    } cases[] = {
+        {"adobe.jpg", "out.jpg", 0xFFFF},
+        {"adobe.jpg", "out.tif", 0xFFFF},
+        {"profiled.jpg", "out.jpg", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " -> " + c.output);
+        const ToolRun run = runTool({"render", dir / c.input, dir / c.output, "--quiet"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const OIIO::ImageSpec spec = readAll(dir / c.output).at(0).spec;
+        EXPECT_EQ(spec.get_int_attribute("Exif:ColorSpace", 0), c.colourSpace);
+    }
+}
+
 TEST(ToolKeepsFileContents, JpegAndWebpAreWrittenAtTheAskedQualityAndGreyWebpAsRgb) {
     const TempDirectory dir;
     writeFile(dir / "grey.png", {specOf(1, OIIO::TypeDesc::UINT8)});
