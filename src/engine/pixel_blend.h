@@ -1,15 +1,16 @@
-// Weighted means of a pixel and its mirror samples across the tile seams, at three depths.
+// Weighted means of a pixel and its mirror samples across the tile seams, for every pixel type.
 // All arithmetic is double precision in a fixed order, so every build gives the same bits
 // (the engine is compiled without floating-point contraction).
 #pragma once
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "ae_pixels.h"
+#include "pixel_traits.h"
 
 // Smoothstep of a linear weight: 0 at or below 0, 1 at or above 1, (3 - 2w) w^2 between.
 inline double smoothBlendWeight(double w) {
@@ -20,9 +21,10 @@ inline double smoothBlendWeight(double w) {
 
 namespace blend_detail {
 
-// The four channels of a pixel in their order as two pairs of doubles, (alpha, red) and
-// (green, blue), so that each step of the mean works on two channels at once. SSE2 is part
-// of every x86-64 processor; each lane does exactly the scalar double arithmetic.
+// The four channels of a pixel in their order in memory as two pairs of doubles, (first,
+// second) and (third, fourth), so that each step of the mean works on two channels at once.
+// SSE2 is part of every x86-64 processor; each lane does exactly the scalar double arithmetic,
+// so the means do not depend on the order of the channels, only the float store's clamp does.
 struct ChannelPairs {
     __m128d first;
     __m128d second;
@@ -32,23 +34,24 @@ inline ChannelPairs widenInts(__m128i channels) {
     return {_mm_cvtepi32_pd(channels), _mm_cvtepi32_pd(_mm_shuffle_epi32(channels, 0xEE))};
 }
 
-inline ChannelPairs widen(const PF_Pixel& p) {
-    std::int32_t bits;
-    std::memcpy(&bits, &p, sizeof bits);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_cvtsi32_si128(bits);
-    return widenInts(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
-}
-
-inline ChannelPairs widen(const PF_Pixel16& p) {
-    std::int64_t bits;
-    std::memcpy(&bits, &p, sizeof bits);
-    return widenInts(_mm_unpacklo_epi16(_mm_cvtsi64_si128(bits), _mm_setzero_si128()));
-}
-
-inline ChannelPairs widen(const PF_PixelFloat& p) {
-    const __m128 channels = _mm_loadu_ps(&p.alpha);
-    return {_mm_cvtps_pd(channels), _mm_cvtps_pd(_mm_movehl_ps(channels, channels))};
+template <typename Pixel>
+inline ChannelPairs widen(const Pixel& p) {
+    using Channel = typename PixelTraits<Pixel>::Channel;
+    if constexpr (sizeof(Channel) == 1) {
+        std::int32_t bits;
+        std::memcpy(&bits, &p, sizeof bits);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_cvtsi32_si128(bits);
+        return widenInts(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+    } else if constexpr (sizeof(Channel) == 2) {
+        std::int64_t bits;
+        std::memcpy(&bits, &p, sizeof bits);
+        return widenInts(_mm_unpacklo_epi16(_mm_cvtsi64_si128(bits), _mm_setzero_si128()));
+    } else {
+        // The first channel starts the record: the pointer to it is the pixel's own.
+        const __m128 channels = _mm_loadu_ps(reinterpret_cast<const float*>(&p));
+        return {_mm_cvtps_pd(channels), _mm_cvtps_pd(_mm_movehl_ps(channels, channels))};
+    }
 }
 
 // A mean of equal samples can come out a hair below them (127.99999999999997 for 128), and
@@ -71,30 +74,38 @@ inline __m128i clampTruncate(const ChannelPairs& m) {
     return _mm_unpacklo_epi64(store(m.first), store(m.second));
 }
 
-inline void store(const ChannelPairs& m, PF_Pixel& out) {
-    const __m128i channels = clampTruncate<PF_MAX_CHAN8>(m);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(channels, channels), channels);
-    const std::int32_t bits = _mm_cvtsi128_si32(bytes);
-    std::memcpy(&out, &bits, sizeof out);
-}
-
-inline void store(const ChannelPairs& m, PF_Pixel16& out) {
-    // 32768 does not survive a signed 16-bit pack: keep the low half of each 32-bit lane.
-    const __m128i channels = clampTruncate<PF_MAX_CHAN16>(m);
-    const __m128i lows = _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0x08), 0x08);
-    const std::int64_t bits = _mm_cvtsi128_si64(_mm_shuffle_epi32(lows, 0x08));
-    std::memcpy(&out, &bits, sizeof out);
-}
-
 inline PF_FpShort clampAlpha(double value) {
     if (value <= 0.0) return 0.0f;
     if (value >= 1.0) return 1.0f;
     return static_cast<PF_FpShort>(value);
 }
 
-inline void store(const ChannelPairs& m, PF_PixelFloat& out) {
-    _mm_storeu_ps(&out.alpha, _mm_movelh_ps(_mm_cvtpd_ps(m.first), _mm_cvtpd_ps(m.second)));
-    out.alpha = clampAlpha(_mm_cvtsd_f64(m.first));
+// The mean of channel `index` (0 to 3, in memory order).
+template <std::size_t index>
+inline double channelMean(const ChannelPairs& m) {
+    const __m128d pair = index < 2 ? m.first : m.second;
+    return _mm_cvtsd_f64(index % 2 == 0 ? pair : _mm_unpackhi_pd(pair, pair));
+}
+
+template <typename Pixel>
+inline void store(const ChannelPairs& m, Pixel& out) {
+    using Channel = typename PixelTraits<Pixel>::Channel;
+    if constexpr (sizeof(Channel) == 1) {
+        const __m128i channels = clampTruncate<PixelTraits<Pixel>::kTop>(m);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(channels, channels), channels);
+        const std::int32_t bits = _mm_cvtsi128_si32(bytes);
+        std::memcpy(&out, &bits, sizeof out);
+    } else if constexpr (sizeof(Channel) == 2) {
+        // 32768 and up do not survive a signed 16-bit pack: keep the low half of each lane.
+        const __m128i channels = clampTruncate<PixelTraits<Pixel>::kTop>(m);
+        const __m128i lows = _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0x08), 0x08);
+        const std::int64_t bits = _mm_cvtsi128_si64(_mm_shuffle_epi32(lows, 0x08));
+        std::memcpy(&out, &bits, sizeof out);
+    } else {
+        _mm_storeu_ps(reinterpret_cast<float*>(&out),
+                      _mm_movelh_ps(_mm_cvtpd_ps(m.first), _mm_cvtpd_ps(m.second)));
+        out.alpha = clampAlpha(channelMean<kAlphaChannel<Pixel>>(m));
+    }
 }
 
 }  // namespace blend_detail
@@ -133,7 +144,7 @@ inline Pixel blendPixel(const Pixel& p, const Pixel& pH, const Pixel& pV, const 
 // -0.0 into +0.0: the float sums keep that addition.
 template <typename Pixel>
 inline __m128d addZeroForFloat(__m128d sum) {
-    if constexpr (std::is_same_v<Pixel, PF_PixelFloat>) return _mm_add_pd(sum, _mm_setzero_pd());
+    if constexpr (kIsFloatPixel<Pixel>) return _mm_add_pd(sum, _mm_setzero_pd());
     return sum;
 }
 

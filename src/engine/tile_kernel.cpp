@@ -7,93 +7,17 @@
 #include <cstdint>
 #include <utility>
 
-#include "pixel_blend.h"
+#include "tile_pixel.h"
 #include "tile_render_info.h"
-#include "tile_sample.h"
 
 namespace {
 
-// Positions wrap modulo 2^32 instead of overflowing: only a mirror position beyond the far
-// edge of the plane can wrap, and the mapping keeps any position inside the tile.
-A_long wrappingAdd(A_long a, A_long b) {
-    return static_cast<A_long>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-// A blend band along one axis of the tile: the offset from the position to its mirror
-// sample across the nearest seam, and the linear weight of that sample.
-struct BandSample {
-    bool inBand;
-    A_long offset;
-    double weight;
-};
-
-// Local column u (or row) in a tile of `size`, with the band limits of its axis. The near
-// band pairs u with the pixel u + 1 places before the seam, at weight 1 for u = 0. The far
-// band counts d = size - u from 1, so the last pixel pairs with the next tile's pixel 1, at
-// weight 1 - 1/width; it holds one pixel fewer than the near band. Outside both bands the
-// weight is 0 and nothing is fetched.
-[[gnu::always_inline]] inline BandSample bandSample(A_long local, A_long size, BandLimits limits,
-                                                    double invWidth) {
-    if (local < limits.nearEnd) {
-        const std::uint32_t u = static_cast<std::uint32_t>(local);
-        return {true, static_cast<A_long>(0u - 2u * u - 1u),
-                1.0 - static_cast<double>(local) * invWidth};
-    }
-    if (local >= limits.farStart) {
-        const A_long distance = size - local;  // 1..size, since 0 <= local < size
-        return {true, static_cast<A_long>(2u * static_cast<std::uint32_t>(distance)),
-                1.0 - static_cast<double>(distance) * invWidth};
-    }
-    return {false, 0, 0.0};
-}
-
-// The kernel of a render that blends: the plain sample, then, near a seam, its mirror
-// samples and their weighted mean. Apart from the plain kernel so that the plain copy needs
-// no saved registers. A pixel in one band alone takes the mean of two samples, which equals
-// the mean of four with the samples that were not fetched at weight 0, bit for bit.
+// The blending path, apart from the plain copy so that the plain copy needs no saved
+// registers.
 template <typename Pixel, TilingMode Mode>
 [[gnu::noinline]] PF_Err blendingKernel(const TileRenderInfo& info, A_long x, A_long y,
                                         Pixel* out) {
-    const A_long planeX = wrappingAdd(x, info.offsetX);
-    const A_long planeY = wrappingAdd(y, info.offsetY);
-
-    TilePoint local;
-    const Pixel plain = sampleTile<Pixel>(Mode, info, planeX, planeY, local);
-    *out = plain;
-
-    const BandSample across =
-        bandSample(local.x, info.tileWidth, info.columnBands, info.invBlendWidthX);
-    const BandSample down =
-        bandSample(local.y, info.tileHeight, info.rowBands, info.invBlendWidthY);
-    if (across.weight == 0.0 && down.weight == 0.0) return PF_Err_NONE;
-
-    // Mirror samples are wherever the tiling puts them, usually in the neighbouring tile in
-    // its own orientation; their local positions are not needed.
-    TilePoint scratch;
-    const A_long mirrorX = wrappingAdd(planeX, across.offset);
-    const A_long mirrorY = wrappingAdd(planeY, down.offset);
-    if (!down.inBand) {
-        const Pixel horizontal = sampleTile<Pixel>(Mode, info, mirrorX, planeY, scratch);
-        *out = blendAcross(plain, horizontal, smoothBlendWeight(across.weight));
-        return PF_Err_NONE;
-    }
-    const Pixel vertical = sampleTile<Pixel>(Mode, info, planeX, mirrorY, scratch);
-    if (!across.inBand) {
-        *out = blendDown(plain, vertical, smoothBlendWeight(down.weight));
-        return PF_Err_NONE;
-    }
-
-    const Pixel horizontal = sampleTile<Pixel>(Mode, info, mirrorX, planeY, scratch);
-    const double sH = smoothBlendWeight(across.weight);
-    const double sV = smoothBlendWeight(down.weight);
-    double sHV = sV * sH;
-    Pixel corner{};
-    if (sHV > 0.0) {
-        corner = sampleTile<Pixel>(Mode, info, mirrorX, mirrorY, scratch);
-    } else {
-        sHV = 0.0;
-    }
-    *out = blendPixel(plain, horizontal, vertical, corner, sH, sV, sHV);
+    *out = blendedTilePixel<Pixel>(Mode, info, tileSourceOf(*info.input), x, y);
     return PF_Err_NONE;
 }
 
@@ -102,9 +26,7 @@ template <typename Pixel, TilingMode Mode>
 PF_Err modeKernel(void* refcon, A_long x, A_long y, Pixel* /*in*/, Pixel* out) {
     const auto& info = *static_cast<const TileRenderInfo*>(refcon);
     if (info.blendEnabled != 0) return blendingKernel<Pixel, Mode>(info, x, y, out);
-    TilePoint local;
-    *out = sampleTile<Pixel>(Mode, info, wrappingAdd(x, info.offsetX), wrappingAdd(y, info.offsetY),
-                             local);
+    *out = plainTilePixel<Pixel>(Mode, info, tileSourceOf(*info.input), x, y);
     return PF_Err_NONE;
 }
 

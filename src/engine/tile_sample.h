@@ -4,8 +4,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ae_pixels.h"
 #include "tile_coordinate.h"
 #include "tile_render_info.h"
+
+// The input's pixels as the engine reads them: row y starts at top + y * rowBytes. A negative
+// rowBytes serves an image stored bottom-up, seen from its top row.
+struct TileSource {
+    const unsigned char* top;
+    std::int64_t rowBytes;
+};
+
+inline TileSource tileSourceOf(const PF_EffectWorld& input) {
+    return {reinterpret_cast<const unsigned char*>(input.data), input.rowbytes};
+}
 
 // Also reports the position's local (u, v) within its tile. No bounds check: the mapping
 // keeps (sx, sy) inside the tile, and the tile inside the input. The byte offset is 64-bit
@@ -14,13 +26,13 @@
 // and the mapping's switch folds away.
 template <typename Pixel>
 [[gnu::always_inline]] inline Pixel sampleTile(TilingMode mode, const TileRenderInfo& info,
-                                               A_long x, A_long y, TilePoint& local) {
-    TilePoint source{x, y};
-    mapTileCoordinate(mode, source, local, info.columnDivisor, info.rowDivisor);
-    const std::int64_t offset = std::int64_t{source.y} * std::int64_t{info.input->rowbytes} +
-                                std::int64_t{source.x} * static_cast<std::int64_t>(sizeof(Pixel));
-    const auto* base = reinterpret_cast<const unsigned char*>(info.input->data);
+                                               const TileSource& source, A_long x, A_long y,
+                                               TilePoint& local) {
+    TilePoint position{x, y};
+    mapTileCoordinate(mode, position, local, info.columnDivisor, info.rowDivisor);
+    const std::int64_t offset = std::int64_t{position.y} * source.rowBytes +
+                                std::int64_t{position.x} * static_cast<std::int64_t>(sizeof(Pixel));
     Pixel pixel;
-    std::memcpy(&pixel, base + offset, sizeof pixel);  // rowbytes need not keep alignment
+    std::memcpy(&pixel, source.top + offset, sizeof pixel);  // rowbytes need not keep alignment
     return pixel;
 }
