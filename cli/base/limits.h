@@ -1,7 +1,10 @@
-// The tool's limits, read by every room that checks a value against one.
+// The tool's limits, read by every room that checks a value against one. Those of the host and
+// the effect are the module's own: the largest layer side (kMaxLayerSize, which inputs may not
+// exceed) and the range of each "Expand" parameter (kMaxExpand).
 #pragma once
 
-#include "ae_pixels.h"
+#include "expand_range.h"
+#include "host_limits.h"
 
 namespace cli {
 
@@ -10,11 +13,5 @@ constexpr long kMaxThreads = 1024;
 
 // The most frames one command renders, so that a mistyped range fails at once.
 constexpr long kMaxFrames = 1000000;
-
-// The largest input width or height accepted, the host's own limit for a layer.
-constexpr A_long kMaxInputSize = 30000;
-
-// The range of each "Expand" slider, in pixels at full resolution.
-constexpr A_long kMaxExpand = 20000;
 
 }  // namespace cli

@@ -70,7 +70,7 @@ std::string byteCount(std::uint64_t bytes) {
 std::optional<std::uint64_t> leastStoredBytes(const StoredImage& image) {
     const std::optional<std::uint64_t> ratio = densestRatio(image);
     if (!ratio) return std::nullopt;
-    // Sizes are at most 30000 a side and samples 64 bits: no overflow.
+    // Sizes are at most kMaxLayerSize a side and samples 64 bits: no overflow.
     const std::uint64_t rowBytes = (image.width * image.bitsPerSample + 7) / 8;
     return rowBytes * image.height / *ratio;
 }

@@ -129,10 +129,10 @@ void checkReadable(const std::filesystem::path& path, const OIIO::ImageSpec& spe
         throw readFailure(path, "deep and volume images are not supported");
     if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1)
         throw readFailure(path, "the image is empty");
-    if (spec.width > kMaxInputSize || spec.height > kMaxInputSize)
+    if (spec.width > kMaxLayerSize || spec.height > kMaxLayerSize)
         throw Failure("input too large: '" + path.string() + "' is " + std::to_string(spec.width) +
                       "x" + std::to_string(spec.height) + ", the limit is " +
-                      std::to_string(kMaxInputSize) + " pixels a side");
+                      std::to_string(kMaxLayerSize) + " pixels a side");
 }
 
 InputPart readPart(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,

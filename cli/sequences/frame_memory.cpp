@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "base/limits.h"
 #include "base/sample_depth.h"
 #include "files/channel_mapping.h"
 #include "files/image_file.h"
@@ -11,8 +12,6 @@
 namespace cli {
 namespace {
 
-// The host's largest layer side, to which the effect holds its output.
-constexpr std::uint64_t kMaxOutputSide = 30000;
 // Rows in the strips that files are read and written in, and the margin for what the
 // libraries keep besides (libpng's rows, libtiff's compressed strips, ...).
 constexpr std::uint64_t kStripRows = 256;
@@ -25,7 +24,8 @@ std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b
 std::uint64_t outputSide(std::uint64_t side, A_long before, A_long after, std::uint64_t n) {
     const std::uint64_t grown = ceilDiv(side, n) + ceilDiv(static_cast<std::uint64_t>(before), n) +
                                 ceilDiv(static_cast<std::uint64_t>(after), n);
-    return std::min(grown, kMaxOutputSide);
+    // The effect holds its output to the host's largest layer.
+    return std::min<std::uint64_t>(grown, kMaxLayerSize);
 }
 
 // The rows of the file's own samples that its decoder holds at once, besides OpenEXR's pool.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ae_effect.h"
+#include "expand_range.h"
 #include "param_index.h"
 #include "tiling_mode_table.h"
 
@@ -25,11 +26,11 @@ struct ParamDefinition {
 
 constexpr PF_Fixed kFixedOne = 1 << 16;
 
-// Whole pixels at full resolution; the slider shows 0 to 400, up to 20000 can be typed in.
+// Whole pixels at full resolution; the slider shows 0 to 400, up to kMaxExpand can be typed in.
 constexpr PF_SliderDef kExpandValues = [] {
     PF_SliderDef values{};
     values.valid_min = 0;
-    values.valid_max = 20000;
+    values.valid_max = kMaxExpand;
     values.slider_min = 0;
     values.slider_max = 400;
     values.dephault = 0;

@@ -6,9 +6,7 @@
 #include <cstddef>
 
 #include "ae_smart.h"
-
-// The largest output width or height, in pixels of the current resolution.
-constexpr A_long kMaxLayerSize = 30000;
+#include "host_limits.h"
 
 // Checkout ids under which the smart pre-render requests the input layer.
 // Asks only for the layer's largest extent; its pixels are never checked out.
