@@ -152,7 +152,7 @@ private:
     }
 
     FrameMemoryRequest memoryRequest(A_long bands) const {
-        return {options_.depth, options_.effect, options_.downsample, bands, format_.threadPool};
+        return {options_.depth, options_.effect, options_.downsample, bands, format_.oiioName};
     }
 
     // What one frame holds at its peak, estimated from the first input's header.

@@ -50,31 +50,6 @@ void sizeExrThreadPool(unsigned threads) {
     });
 }
 
-// Files are read and written a strip of rows at a time, so that only one full-size copy of
-// a large image is ever held. With a pool of a thread per core, an OpenEXR file's strips hold
-// one, two or up to four of its blocks of 16 rows for every thread, so that all of them work
-// at once and none is left with a last block alone: as many as stay within an eighth of the
-// host images' memory (`imageBytes`), so that a strip adds little to a frame's peak. Other
-// strips stay short, since a sequence's frames leave the allocator more of larger strips than
-// they use. A tiled file's strips are whole rows of tiles.
-constexpr int kStripRows = 64;
-constexpr std::size_t kExrBlockRows = 16;
-constexpr std::size_t kMaxExrBlocksPerThread = 4;
-
-int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t rowBytes,
-              std::size_t imageBytes) {
-    int rows = kStripRows;
-    const OutputFormat* known = knownFormat(format);
-    if (known != nullptr && known->threadPool && exrThreads > kExrThreadsByDefault) {
-        const std::size_t round = kExrBlockRows * exrThreads;  // rows for one block a thread
-        const std::size_t fit = imageBytes / 8 / std::max<std::size_t>(round * rowBytes, 1);
-        const std::size_t blocks = std::clamp<std::size_t>(fit, 1, kMaxExrBlocksPerThread);
-        rows = std::max(rows, static_cast<int>(round * blocks));
-    }
-    if (spec.tile_width <= 0 || spec.tile_height <= 0) return rows;
-    return std::max(1, rows / spec.tile_height) * spec.tile_height;
-}
-
 std::size_t bytesOf(std::span<const pqhost::Image> images) {
     std::size_t bytes = 0;
     for (const pqhost::Image& image : images)
@@ -82,6 +57,13 @@ std::size_t bytesOf(std::span<const pqhost::Image> images) {
             static_cast<std::size_t>(image.rowbytes()) * static_cast<std::size_t>(image.height());
     return bytes;
 }
+
+// The strips' rows: short ones, since a sequence's frames leave the allocator more of larger
+// strips than they use; for OpenEXR on a pool wider than the default, one to four of its
+// blocks of 16 rows for each pool thread.
+constexpr int kStripRows = 64;
+constexpr std::size_t kExrBlockRows = 16;
+constexpr std::size_t kMaxExrBlocksPerThread = 4;
 
 Failure readFailure(const std::filesystem::path& path, const std::string& why) {
     return Failure("cannot read '" + path.string() + "': " + why);
@@ -179,6 +161,20 @@ bool writePixels(OIIO::ImageOutput& out, const OutputPart& part) {
 }
 
 }  // namespace
+
+int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t rowBytes,
+              std::size_t imageBytes) {
+    int rows = kStripRows;
+    const OutputFormat* known = knownFormat(format);
+    if (known != nullptr && known->threadPool && exrThreads > kExrThreadsByDefault) {
+        const std::size_t round = kExrBlockRows * exrThreads;  // rows for one block a thread
+        const std::size_t fit = imageBytes / 8 / std::max<std::size_t>(round * rowBytes, 1);
+        const std::size_t blocks = std::clamp<std::size_t>(fit, 1, kMaxExrBlocksPerThread);
+        rows = std::max(rows, static_cast<int>(round * blocks));
+    }
+    if (spec.tile_width <= 0 || spec.tile_height <= 0) return rows;
+    return std::max(1, rows / spec.tile_height) * spec.tile_height;
+}
 
 SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
     if (spec.format == OIIO::TypeDesc::UINT8) return SampleDepth::k8;

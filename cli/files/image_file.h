@@ -5,6 +5,7 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,6 +27,16 @@ namespace cli {
 // file opened, to kExrThreadsByDefault in the latter case; later calls change nothing.
 constexpr unsigned kExrThreadsByDefault = 4;
 void setExrThreads(unsigned threads);
+
+// Files are read and written a strip of rows at a time, so that only one full-size copy of a
+// large image is ever held: the rows of each strip of a subimage of `spec` in `format`
+// (OpenImageIO's name), whose rows hold `rowBytes` in the tool's samples, for host images of
+// `imageBytes`. With a pool of a thread per core, an OpenEXR file's strips hold one, two or up
+// to four of its blocks of 16 rows for every thread, so that all of them work at once and none
+// is left with a last block alone: as many as stay within an eighth of the host images, so
+// that a strip adds little to a frame's peak. A tiled file's strips are whole rows of tiles.
+int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t rowBytes,
+              std::size_t imageBytes);
 
 // The depth a file stores its samples at; sample types other than 8 and 16-bit integers and
 // half floats count as 32-bit float.

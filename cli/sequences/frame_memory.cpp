@@ -12,12 +12,12 @@
 namespace cli {
 namespace {
 
-// Rows in the strips that files are read and written in, and the margin for what the
-// libraries keep besides (libpng's rows, libtiff's compressed strips, ...).
-constexpr std::uint64_t kStripRows = 256;
+// The margin for what the libraries keep besides (libpng's rows, libtiff's compressed strips,
+// ...).
 constexpr std::uint64_t kLibraryMargin = std::uint64_t{16} << 20;
-// OpenEXR's block of rows for most compressions (PIZ, B44, DWAA; fewer for the others).
-constexpr std::uint64_t kExrBlockRows = 32;
+// The rows of one of OpenEXR's line buffers for most compressions (PIZ, B44, DWAA; fewer for
+// the others).
+constexpr std::uint64_t kExrBufferRows = 32;
 
 std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
@@ -40,9 +40,16 @@ std::uint64_t decodedRows(const OIIO::ImageSpec& spec, DecodedRows decoder) {
     return height;
 }
 
-// Two blocks of rows for each thread of OpenEXR's pool, one per core, in each open file.
+// Two line buffers for each thread of OpenEXR's pool, one per core, in each open file.
 std::uint64_t exrPoolRows() {
-    return 2 * kExrBlockRows * std::max(1u, std::thread::hardware_concurrency());
+    return 2 * kExrBufferRows * std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The strip's rows, as the reader or writer chooses them, times their bytes.
+std::uint64_t stripBytes(const OIIO::ImageSpec& spec, std::string_view format,
+                         std::uint64_t rowBytes, std::uint64_t imageBytes) {
+    const int rows = stripRows(spec, format, rowBytes, imageBytes);
+    return static_cast<std::uint64_t>(rows) * rowBytes;
 }
 
 }  // namespace
@@ -54,6 +61,8 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
     const OutputFormat* known = knownFormat(format);
     const DecodedRows decoder = known != nullptr ? known->decodedRows : DecodedRows::kWholeImage;
     const bool inputOnPool = known != nullptr && known->threadPool;
+    const OutputFormat* output = knownFormat(request.outputFormat);
+    const bool outputOnPool = output != nullptr && output->threadPool;
     std::uint64_t total = kLibraryMargin;
     for (const OIIO::ImageSpec& spec : subimages) {
         const auto width = static_cast<std::uint64_t>(std::max(spec.width, 0));
@@ -66,7 +75,9 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         const std::uint64_t outWidth = outputSide(width, e.left, e.right, n);
         const std::uint64_t outHeight = outputSide(height, e.up, e.down, n);
 
-        total += images * pixel * (width * height + outWidth * outHeight);
+        const std::uint64_t inImages = images * pixel * width * height;
+        const std::uint64_t outImages = images * pixel * outWidth * outHeight;
+        total += inImages + outImages;
         if (n > 1) total += pixel * ceilDiv(width, n) * ceilDiv(height, n);
         if (request.bands > 1)
             total +=
@@ -76,9 +87,15 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         const std::uint64_t outRow = outWidth * channels * sizeof(float);
         total += decodedRows(spec, decoder) * inRow;
         if (inputOnPool) total += exrPoolRows() * inRow;
-        if (request.outputOnPool) total += exrPoolRows() * outRow;
-        // The tool's strips, each with the library's copy of it in the other sample type.
-        total += 2 * kStripRows * (inRow + outRow);
+        if (outputOnPool) total += exrPoolRows() * outRow;
+        // The tool's strips, each with the library's copy of it in the other sample type; the
+        // output keeps the input's tiles where it can, so it is sized with them.
+        OIIO::ImageSpec out(static_cast<int>(outWidth), static_cast<int>(outHeight),
+                            static_cast<int>(channels), OIIO::TypeDesc::FLOAT);
+        out.tile_width = spec.tile_width;
+        out.tile_height = spec.tile_height;
+        total += 2 * (stripBytes(spec, format, inRow, inImages) +
+                      stripBytes(out, request.outputFormat, outRow, outImages));
     }
     return total;
 }

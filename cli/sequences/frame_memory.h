@@ -18,15 +18,15 @@ struct FrameMemoryRequest {
     std::optional<pqhost::Depth> depth;  // the render depth; unset: each subimage's default
     EffectSettings effect;               // the expansion on each side
     A_long downsample = 1;
-    A_long bands = 0;           // a single frame rendered in bands: one band more
-    bool outputOnPool = false;  // written by a coder on a pool of threads (OpenEXR's)
+    A_long bands = 0;               // a single frame rendered in bands: one band more
+    std::string_view outputFormat;  // OpenImageIO's name of the output's format
 };
 
 // Every subimage's host images in and out (the output side grown by the expansion and held to
 // the host's limit), the reduced layer of a preview, the decoder's copy of the file's pixels
 // (PNG's reader holds them all, TIFF's a strip), the strips that the tool reads and writes
-// through, OpenEXR's two blocks of rows for each thread of its pool in each file it reads or
-// writes, and a margin for the libraries' own buffers.
+// through (as many rows as stripRows gives), OpenEXR's two line buffers for each thread of its
+// pool in each file it reads or writes, and a margin for the libraries' own buffers.
 std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::string_view format,
                           const FrameMemoryRequest& request);
 
