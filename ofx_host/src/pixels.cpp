@@ -1,0 +1,42 @@
+#include "pqofx/pixels.h"
+
+#include "ofx_core.h"
+#include "ofx_image_effect.h"
+
+namespace pqofx {
+
+const char* depthProperty(PixelDepth depth) {
+    switch (depth) {
+        case PixelDepth::kByte: return kOfxBitDepthByte;
+        case PixelDepth::kShort: return kOfxBitDepthShort;
+        case PixelDepth::kHalf: return kOfxBitDepthHalf;
+        case PixelDepth::kFloat: return kOfxBitDepthFloat;
+    }
+    return kOfxBitDepthNone;
+}
+
+const char* componentsProperty(Components components) {
+    switch (components) {
+        case Components::kRGBA: return kOfxImageComponentRGBA;
+        case Components::kRGB: return kOfxImageComponentRGB;
+        case Components::kAlpha: return kOfxImageComponentAlpha;
+    }
+    return kOfxImageComponentNone;
+}
+
+std::optional<PixelDepth> depthFromProperty(std::string_view value) {
+    for (const PixelDepth depth :
+         {PixelDepth::kByte, PixelDepth::kShort, PixelDepth::kHalf, PixelDepth::kFloat}) {
+        if (value == depthProperty(depth)) return depth;
+    }
+    return std::nullopt;
+}
+
+std::optional<Components> componentsFromProperty(std::string_view value) {
+    for (const Components components : {Components::kRGBA, Components::kRGB, Components::kAlpha}) {
+        if (value == componentsProperty(components)) return components;
+    }
+    return std::nullopt;
+}
+
+}  // namespace pqofx
