@@ -71,7 +71,7 @@ SheetCell renderCell(EffectRunner& runner, const pqhost::Image& card, TilingMode
                      unsigned threads) {
     EffectSettings settings{mode, kDemoExpand, kDemoExpand, kDemoExpand, kDemoExpand, blend};
     runner.apply(settings);
-    RenderedFrame frame = runner.render(card, FrameRequest{1, false, threads, 0});
+    RenderedFrame frame = runner.render(card, FrameRequest{1, false, threads});
     return SheetCell{std::move(frame.image), percentText(blend)};
 }
 

@@ -11,6 +11,7 @@
 #include "base/arguments.h"
 #include "base/cli_error.h"
 #include "commands/commands.h"
+#include "commands/frame_progress.h"
 #include "commands/help_text.h"
 #include "commands/progress_bar.h"
 #include "commands/render_options.h"
@@ -28,9 +29,6 @@
 
 namespace cli {
 namespace {
-
-// A single frame shows its progress in up to this many bands of rows.
-constexpr A_long kProgressBands = 40;
 
 std::string describeSettings(const EffectSettings& e) {
     char blend[32];
@@ -147,39 +145,39 @@ private:
         skipped_ = files_.skipFrames(finished);
     }
 
-    FrameRequest frameRequest(A_long bands, unsigned threads) const {
-        return FrameRequest{options_.downsample, options_.classic, threads, bands};
+    FrameRequest frameRequest(unsigned threads) const {
+        return FrameRequest{options_.downsample, options_.classic, threads};
     }
 
-    FrameMemoryRequest memoryRequest(A_long bands) const {
-        return {options_.depth, options_.effect, options_.downsample, bands, format_.oiioName};
+    FrameMemoryRequest memoryRequest() const {
+        return {options_.depth, options_.effect, options_.downsample, format_.oiioName};
     }
 
     // What one frame holds at its peak, estimated from the first input's header.
     std::uint64_t frameBytes() const {
         const std::optional<OIIO::ImageSpec> spec = readImageSpec(files_.front().input);
         if (!spec) return 0;
-        return frameMemory({&*spec, 1}, "", memoryRequest(0));
+        return frameMemory({&*spec, 1}, "", memoryRequest());
     }
 
+    // `progress` (if set) hears the rows rendered and written.
     FrameOutcome renderFile(const EffectRunner& runner, MemoryBudget& budget,
                             const FrameFiles& files, const FrameRequest& request,
-                            const std::function<void(A_long, A_long)>& rowsDone) const {
+                            FrameProgress* progress) const {
         refuseDirectoryOutput(files.output);
         // What the output holds is decided from the headers, and memory held until the frame
         // is written: both before any pixel is read, so that a refusal costs no reading.
+        InputImageFile file(files.input);
+        const std::span<const OIIO::ImageSpec> headers = file.subimages();
+        checkSubimages(files.input, headers.size(), format_);
         FrameOutcome outcome;
         std::vector<OutputLayout> layouts;
-        MemoryBudget::Reservation memory;
-        const auto admit = [&](std::string_view format, std::span<const OIIO::ImageSpec> headers) {
-            checkSubimages(files.input, headers.size(), format_);
-            for (const OIIO::ImageSpec& header : headers)
-                layouts.push_back(
-                    planOutput(files.input, header, format_, options_.outDepth, outcome.messages));
-            memory = budget.reserve(frameMemory(headers, format, memoryRequest(request.bands)),
-                                    quotedPath(files.input));
-        };
-        InputFile in = readImageFile(files.input, options_.depth, admit);
+        for (const OIIO::ImageSpec& header : headers)
+            layouts.push_back(
+                planOutput(files.input, header, format_, options_.outDepth, outcome.messages));
+        const MemoryBudget::Reservation memory = budget.reserve(
+            frameMemory(headers, file.format(), memoryRequest()), quotedPath(files.input));
+        InputFile in = file.read(options_.depth);
         if (in.hasMipLevels)
             outcome.messages.push_back(quotedPath(files.input) +
                                        " holds MIP levels: only the full-resolution level is "
@@ -193,18 +191,18 @@ private:
         for (const InputPart& part : in.parts) imageCount += part.images.size();
         std::size_t imagesDone = 0;
         const auto imageRowsDone = [&](A_long done, A_long total) {
-            const auto all = static_cast<A_long>(imageCount);
-            rowsDone(static_cast<A_long>(imagesDone) * total + done, all * total);
+            const auto all = static_cast<long>(imageCount);
+            progress->rendered(static_cast<long>(imagesDone) * total + done, all * total);
         };
-        const std::function<void(A_long, A_long)> progress =
-            rowsDone ? std::function<void(A_long, A_long)>(imageRowsDone) : nullptr;
+        const std::function<void(A_long, A_long)> rowsRendered =
+            progress ? std::function<void(A_long, A_long)>(imageRowsDone) : nullptr;
 
         std::vector<std::vector<pqhost::Image>> rendered(in.parts.size());
         std::vector<OutputPart> outputs;
         for (std::size_t p = 0; p < in.parts.size(); ++p) {
             RenderedGeometry geometry;
             for (pqhost::Image& image : in.parts[p].images) {
-                RenderedFrame frame = runner.render(image, request, progress);
+                RenderedFrame frame = runner.render(image, request, rowsRendered);
                 ++imagesDone;
                 image = pqhost::Image();  // no longer needed
                 geometry = {frame.image.width(), frame.image.height(), frame.origin,
@@ -217,7 +215,10 @@ private:
                 {outputSpec(in, in.parts[p], layouts[p], format_, options_.compression, geometry),
                  layouts[p].places, rendered[p]});
         }
-        writeImageFile(files.output, outputs);
+        const auto rowsWritten = [progress](long done, long total) {
+            progress->written(done, total);
+        };
+        writeImageFile(files.output, outputs, progress ? RowsWritten(rowsWritten) : nullptr);
         outcome.width = outputs.front().spec.width;
         outcome.height = outputs.front().spec.height;
         outcome.depth = layouts.front().depth;
@@ -226,25 +227,16 @@ private:
     }
 
     FrameOutcome renderSingle(const EffectRunner& runner, MemoryBudget& budget) const {
-        std::unique_ptr<ProgressBar> bar;
-        A_long shown = 0;
-        const auto rowsDone = [&](A_long done, A_long total) {
-            if (!bar) bar = std::make_unique<ProgressBar>(stderr, true, total, "rows");
-            bar->advance(done - shown);
-            shown = done;
-        };
-        if (!showProgress_)
-            return renderFile(runner, budget, files_.front(), frameRequest(0, options_.threads),
-                              {});
-        return renderFile(runner, budget, files_.front(),
-                          frameRequest(kProgressBands, options_.threads), rowsDone);
+        FrameProgress progress;
+        return renderFile(runner, budget, files_.front(), frameRequest(options_.threads),
+                          showProgress_ ? &progress : nullptr);
     }
 
     FrameOutcome renderSequence(const EffectRunner& runner, MemoryBudget& budget) const {
         const JobPlan plan =
             planJobs(options_.jobs, options_.threads, files_.size(),
                      options_.jobs == 0 ? frameBytes() : 0, coreCount(), budget.capacity());
-        ProgressBar bar(stderr, showProgress_, static_cast<long>(files_.size()), "frames");
+        ProgressBar bar(stderr, showProgress_, static_cast<long>(files_.size()), "frames", true);
         std::atomic<std::size_t> next{0};
         std::atomic<bool> failed{false};
         std::mutex mutex;
@@ -258,7 +250,7 @@ private:
             for (std::size_t i = next++; i < files_.size() && !failed; i = next++) {
                 try {
                     FrameOutcome outcome =
-                        renderFile(runner, budget, files_[i], frameRequest(0, plan.threads), {});
+                        renderFile(runner, budget, files_[i], frameRequest(plan.threads), nullptr);
                     const std::lock_guard lock(mutex);
                     for (std::string& m : outcome.messages)
                         if (seen.insert(m).second) messages.push_back(std::move(m));

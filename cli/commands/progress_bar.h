@@ -2,6 +2,7 @@
 // did not ask for quiet. Thread-safe: frames finishing on several threads advance one bar.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -11,24 +12,32 @@ namespace cli {
 class ProgressBar {
 public:
     // `unit` names what is counted ("frames", "rows"). Draws nothing when `enabled` is false.
-    ProgressBar(std::FILE* stream, bool enabled, long total, std::string unit);
+    // A `timed` bar also shows the time since it started and, once a step is done, an
+    // estimate of the time left at the pace so far.
+    ProgressBar(std::FILE* stream, bool enabled, long total, std::string unit, bool timed = false);
     ~ProgressBar();  // clears the bar's line
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
     void advance(long steps = 1);
+    // Advances to `done` steps, if that is more than are done.
+    void reach(long done);
 
     // Whether a bar belongs on `stream`: a terminal, and not --quiet.
     static bool wanted(std::FILE* stream, bool quiet);
 
 private:
+    void moveTo(long done);
     void draw();
 
     std::FILE* stream_;
     bool enabled_;
     long total_;
     long done_ = 0;
+    long drawn_ = 0;  // the count last drawn
     std::string unit_;
+    bool timed_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::mutex mutex_;
 };
 

@@ -1,35 +1,12 @@
 #include "effect/effect_runner.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <set>
 
 #include "base/cli_error.h"
 #include "pqhost/pqhost.h"
 
 namespace cli {
 namespace {
-
-// Rows [0, band height) of a band into rows [top, ...) of the frame, which has its width.
-template <typename Pixel>
-void pasteRows(const pqhost::Image& band, pqhost::Image& frame, A_long top) {
-    for (A_long y = 0; y < band.height(); ++y)
-        std::copy_n(band.row<Pixel>(y), band.width(), frame.row<Pixel>(top + y));
-}
-
-void paste(const pqhost::Image& band, pqhost::Image& frame, A_long top) {
-    switch (frame.depth()) {
-        case pqhost::Depth::k8: pasteRows<PF_Pixel>(band, frame, top); break;
-        case pqhost::Depth::k16: pasteRows<PF_Pixel16>(band, frame, top); break;
-        case pqhost::Depth::kFloat: pasteRows<PF_PixelFloat>(band, frame, top); break;
-    }
-}
-
-// Bands are never thinner than this, so that a short frame renders in few pieces.
-constexpr A_long kMinBandRows = 64;
 
 std::string errorName(PF_Err err) {
     switch (err) {
@@ -47,18 +24,6 @@ Failure effectFailure(std::string_view what, PF_Err err) {
     return Failure("the effect failed " + std::string(what) + ": error " + std::to_string(err) +
                    " (" + errorName(err) + ")");
 }
-
-class MessageList {
-public:
-    void add(const std::string& message) {
-        if (!message.empty() && seen_.insert(message).second) messages_.push_back(message);
-    }
-    std::vector<std::string> take() { return std::move(messages_); }
-
-private:
-    std::set<std::string> seen_;
-    std::vector<std::string> messages_;
-};
 
 }  // namespace
 
@@ -105,46 +70,24 @@ RenderedFrame EffectRunner::render(
     const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone) const {
     pqhost::FrameOptions options;
     options.call.threads = request.threads;
+    options.call.progress = rowsDone;
     options.path = request.classic ? pqhost::RenderPath::kClassic : pqhost::RenderPath::kSmart;
     options.downsample = request.downsample;
     options.prefill_sentinel = false;
     options.output_row_padding = 0;
 
-    MessageList messages;
-    const auto renderPiece = [&](std::optional<PF_LRect> rect) {
-        options.request = rect;
-        pqhost::FrameResult frame;
-        try {
-            frame = effect_->renderFrame(input, options);
-        } catch (const std::exception& e) {
-            throw Failure("the host could not render the frame: " + describe(e));
-        }
-        if (frame.err != PF_Err_NONE) throw effectFailure("to render", frame.err);
-        messages.add(frame.return_msg);
-        return frame;
-    };
-
-    if (request.classic || request.bands <= 1) {
-        pqhost::FrameResult frame = renderPiece(std::nullopt);
-        if (rowsDone) rowsDone(frame.output.height(), frame.output.height());
-        return {std::move(frame.output), frame.origin, messages.take()};
+    pqhost::FrameResult frame;
+    try {
+        frame = effect_->renderFrame(input, options);
+    } catch (const std::exception& e) {
+        throw Failure("the host could not render the frame: " + describe(e));
     }
-
-    // An empty request renders nothing but answers the whole result rectangle.
-    const PF_LRect whole = renderPiece(PF_LRect{0, 0, 0, 0}).pre_render.max_result_rect;
-    const A_long width = std::max(whole.right - whole.left, 0);
-    const A_long height = std::max(whole.bottom - whole.top, 0);
-    pqhost::Image image = packedImage(input.depth(), width, height);
-    const A_long bandRows = std::max(kMinBandRows, (height + request.bands - 1) / request.bands);
-    for (A_long top = whole.top; top < whole.bottom; top += bandRows) {
-        const A_long bottom = std::min(whole.bottom, top + bandRows);
-        pqhost::FrameResult band = renderPiece(PF_LRect{whole.left, top, whole.right, bottom});
-        if (band.output.width() != width || band.output.height() != bottom - top)
-            throw Failure("the effect answered a band of the wrong size");
-        paste(band.output, image, top - whole.top);
-        if (rowsDone) rowsDone(bottom - whole.top, height);
-    }
-    return {std::move(image), PF_Point{-whole.left, -whole.top}, messages.take()};
+    if (frame.err != PF_Err_NONE) throw effectFailure("to render", frame.err);
+    // A mode that copies the input without iterating reports no rows on the way.
+    if (rowsDone) rowsDone(frame.output.height(), frame.output.height());
+    std::vector<std::string> messages;
+    if (!frame.return_msg.empty()) messages.push_back(frame.return_msg);
+    return {std::move(frame.output), frame.origin, std::move(messages)};
 }
 
 std::vector<pqhost::Registration> EffectRunner::registrations() const {

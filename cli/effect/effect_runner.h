@@ -25,10 +25,6 @@ struct FrameRequest {
     A_long downsample = 1;  // reduced resolution 1/N, as the host's preview renders
     bool classic = false;   // frame setup and render instead of the smart commands
     unsigned threads = 0;   // iterate threads; 0: one per core
-    // Smart path: render in this many bands of output rows (fewer for a short frame: a band
-    // has at least 64 rows), as a host renders a large frame in pieces; 0 or 1: in one piece.
-    // The classic path always renders in one piece.
-    A_long bands = 0;
 };
 
 struct RenderedFrame {
@@ -49,8 +45,9 @@ public:
     // Sets every parameter for the frames rendered afterwards. Not while frames render.
     void apply(const EffectSettings& settings);
 
-    // One frame of `input` at its own depth. Thread-safe: frames may render concurrently.
-    // `rowsDone` (if set) hears after each band how many output rows it added.
+    // One frame of `input` at its own depth, in one call of the effect's render. Thread-safe:
+    // frames may render concurrently. `rowsDone` (if set) hears the output rows done as the
+    // host's iterate suites report them, and all of them once the render returns.
     // Throws Failure when the effect reports an error.
     RenderedFrame render(
         const pqhost::Image& input, const FrameRequest& request,

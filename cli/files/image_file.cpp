@@ -135,8 +135,20 @@ InputPart readPart(OIIO::ImageInput& in, int subimage, const std::filesystem::pa
     return part;
 }
 
+// Counts the rows written across a file's subimages for its listener.
+struct WriteProgress {
+    const RowsWritten& listener;
+    long done = 0;
+    long total = 0;
+
+    void add(long rows) {
+        done += rows;
+        if (listener) listener(done, total);
+    }
+};
+
 template <typename Sample>
-bool writePixels(OIIO::ImageOutput& out, const OutputPart& part) {
+bool writePixels(OIIO::ImageOutput& out, const OutputPart& part, WriteProgress& progress) {
     const OIIO::ImageSpec& spec = part.spec;
     const pqhost::Depth depth = part.images.front().depth();
     const auto width = static_cast<std::size_t>(spec.width);
@@ -156,6 +168,7 @@ bool writePixels(OIIO::ImageOutput& out, const OutputPart& part) {
                                   sampleType(depth), samples.data())
                 : out.write_scanlines(y, y + rows, spec.z, sampleType(depth), samples.data());
         if (!written) return false;
+        progress.add(rows);
     }
     return true;
 }
@@ -183,35 +196,43 @@ SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
     return SampleDepth::kFloat;
 }
 
-InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
-                        const AdmitFile& admit) {
+InputImageFile::InputImageFile(const std::filesystem::path& path) : path_(path) {
     requireRegularInput(path);
     if (checkPngStructure(path)) throw movieFailure(path);
 
     sizeExrThreadPool(kExrThreadsByDefault);
     OIIO::ImageSpec config;
     config.attribute(kUnassociatedAlpha, 1);
-    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string(), &config);
-    if (!in) throw readFailure(path, firstLine(OIIO::geterror()));
-    std::vector<OIIO::ImageSpec> headers;
-    for (int subimage = 0; in->seek_subimage(subimage, 0); ++subimage) {
-        headers.push_back(in->spec());
-        checkReadable(path, headers.back());
-    }
-    (void)in->geterror();
-    checkClaimedSize(path, in->format_name(), headers);
-    if (admit) admit(in->format_name(), headers);
-
-    InputFile file;
-    file.format = in->format_name();
-    for (int subimage = 0; in->seek_subimage(subimage, 0); ++subimage) {
-        file.parts.push_back(readPart(*in, subimage, path, depth));
-        if (in->seek_subimage(subimage, 1)) file.hasMipLevels = true;
+    in_ = OIIO::ImageInput::open(path.string(), &config);
+    if (!in_) throw readFailure(path, firstLine(OIIO::geterror()));
+    for (int subimage = 0; in_->seek_subimage(subimage, 0); ++subimage) {
+        headers_.push_back(in_->spec());
+        checkReadable(path, headers_.back());
     }
     // A failed seek past the last subimage leaves a message that tells nothing.
-    (void)in->geterror();
-    if (file.parts.empty()) throw readFailure(path, "the file holds no image");
+    (void)in_->geterror();
+    if (headers_.empty()) throw readFailure(path, "the file holds no image");
+    checkClaimedSize(path, in_->format_name(), headers_);
+}
+
+InputImageFile::~InputImageFile() = default;
+
+std::string_view InputImageFile::format() const { return in_->format_name(); }
+
+InputFile InputImageFile::read(std::optional<pqhost::Depth> depth) {
+    InputFile file;
+    file.format = in_->format_name();
+    for (int subimage = 0; subimage < static_cast<int>(headers_.size()); ++subimage) {
+        if (!in_->seek_subimage(subimage, 0)) throw readFailure(path_, firstLine(in_->geterror()));
+        file.parts.push_back(readPart(*in_, subimage, path_, depth));
+        if (in_->seek_subimage(subimage, 1)) file.hasMipLevels = true;
+    }
+    (void)in_->geterror();
     return file;
+}
+
+InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth) {
+    return InputImageFile(path).read(depth);
 }
 
 void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u)); }
@@ -227,7 +248,8 @@ std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) 
     return in->spec();
 }
 
-void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts) {
+void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts,
+                    const RowsWritten& rowsWritten) {
     sizeExrThreadPool(kExrThreadsByDefault);
     // Declared in this order so that the writer closes before an unfinished file is removed.
     ReplacementFile file(path);
@@ -249,15 +271,23 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
         specs.push_back(part.spec);
         specs.back().attribute(kUnassociatedAlpha, 1);
     }
+    WriteProgress progress{rowsWritten};
+    for (const OutputPart& part : parts) progress.total += part.spec.height;
     const std::string temp = file.tempPath().string();
     if (!out->open(temp, static_cast<int>(specs.size()), specs.data())) throw fail();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0 && !out->open(temp, specs[i], OIIO::ImageOutput::AppendSubimage)) throw fail();
         bool written = false;
         switch (parts[i].images.front().depth()) {
-            case pqhost::Depth::k8: written = writePixels<std::uint8_t>(*out, parts[i]); break;
-            case pqhost::Depth::k16: written = writePixels<std::uint16_t>(*out, parts[i]); break;
-            case pqhost::Depth::kFloat: written = writePixels<float>(*out, parts[i]); break;
+            case pqhost::Depth::k8:
+                written = writePixels<std::uint8_t>(*out, parts[i], progress);
+                break;
+            case pqhost::Depth::k16:
+                written = writePixels<std::uint16_t>(*out, parts[i], progress);
+                break;
+            case pqhost::Depth::kFloat:
+                written = writePixels<float>(*out, parts[i], progress);
+                break;
         }
         if (!written) throw fail();
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,16 +57,31 @@ struct InputFile {
     bool hasMipLevels = false;  // only each subimage's full-resolution level was read
 };
 
-// Hears every subimage's header once all are checked, before any pixel is held: where a
-// caller waits for the memory that the file will take, or refuses it.
-using AdmitFile =
-    std::function<void(std::string_view format, std::span<const OIIO::ImageSpec> subimages)>;
-
-// Reads every subimage of a file at `depth` (default: each one's defaultRenderDepth).
-// Throws Failure for a missing, unreadable, truncated or non-image file, for a movie, for
+// An input file opened and every subimage's header checked, before any pixel is held: the
+// caller decides from the headers (what the output holds, the memory the frame takes), then
+// reads. Throws Failure for a missing, unreadable, truncated or non-image file, for a movie, for
 // deep and volume images, and for a file too small for the pixels its header claims.
-InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
-                        const AdmitFile& admit = {});
+class InputImageFile {
+public:
+    explicit InputImageFile(const std::filesystem::path& path);
+    ~InputImageFile();
+    InputImageFile(const InputImageFile&) = delete;
+    InputImageFile& operator=(const InputImageFile&) = delete;
+
+    std::string_view format() const;  // OpenImageIO's name of the format: "png", "openexr", ...
+    std::span<const OIIO::ImageSpec> subimages() const { return headers_; }
+
+    // Reads every subimage at `depth` (default: each one's defaultRenderDepth). Throws Failure.
+    InputFile read(std::optional<pqhost::Depth> depth);
+
+private:
+    std::filesystem::path path_;
+    std::unique_ptr<OIIO::ImageInput> in_;
+    std::vector<OIIO::ImageSpec> headers_;
+};
+
+// Opens a file and reads it at once.
+InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth);
 
 // The description of a file's first subimage, without its pixels; nothing when the file
 // cannot be opened as an image.
@@ -78,9 +94,13 @@ struct OutputPart {
     std::span<const pqhost::Image> images;  // one depth, each spec.width x spec.height
 };
 
+// Hears the rows handed to the file's encoder, of all its subimages' rows.
+using RowsWritten = std::function<void(long done, long total)>;
+
 // Writes the parts as the subimages of one file. The file appears complete or not at all; an
 // existing file is replaced only once the new one is written. Throws Failure.
-void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts);
+void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts,
+                    const RowsWritten& rowsWritten = {});
 
 // Writes one image as RGBA at its own depth (8, 16-bit or float).
 void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image);

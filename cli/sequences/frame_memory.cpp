@@ -79,9 +79,6 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         const std::uint64_t outImages = images * pixel * outWidth * outHeight;
         total += inImages + outImages;
         if (n > 1) total += pixel * ceilDiv(width, n) * ceilDiv(height, n);
-        if (request.bands > 1)
-            total +=
-                pixel * outWidth * ceilDiv(outHeight, static_cast<std::uint64_t>(request.bands));
         const std::uint64_t sampleBytes = std::max<std::uint64_t>(spec.format.size(), 1);
         const std::uint64_t inRow = width * channels * sampleBytes;
         const std::uint64_t outRow = outWidth * channels * sizeof(float);

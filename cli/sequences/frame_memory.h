@@ -18,7 +18,6 @@ struct FrameMemoryRequest {
     std::optional<pqhost::Depth> depth;  // the render depth; unset: each subimage's default
     EffectSettings effect;               // the expansion on each side
     A_long downsample = 1;
-    A_long bands = 0;               // a single frame rendered in bands: one band more
     std::string_view outputFormat;  // OpenImageIO's name of the output's format
 };
 

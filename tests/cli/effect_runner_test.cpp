@@ -1,5 +1,5 @@
-// The tool's view of the module: its mode table agrees with the module's popup, and a frame
-// rendered in bands is the frame rendered in one piece.
+// The tool's view of the module: its mode table agrees with the module's popup, and a frame's
+// progress is the host's.
 #include "effect/effect_runner.h"
 
 #include <gtest/gtest.h>
@@ -54,29 +54,27 @@ pqhost::Image patterned(A_long width, A_long height) {
 }
 
 template <typename Pixel>
-void expectBandsEqualOnePiece() {
+void expectRowsReportedAsRendered() {
     SCOPED_TRACE(pqhost::depthName(pqhost::depthOf<Pixel>()));
     cli::EffectRunner runner(modulePath());
     runner.apply(cli::EffectSettings{TILING_TWIST, 60, 50, 70, 40, 35.0});
     const pqhost::Image input = patterned<Pixel>(20, 10);
-
-    const cli::RenderedFrame whole = runner.render(input, cli::FrameRequest{});
     std::vector<std::pair<A_long, A_long>> progress;
-    const cli::RenderedFrame banded =
-        runner.render(input, cli::FrameRequest{1, false, 2, 40},
+    const cli::RenderedFrame frame =
+        runner.render(input, cli::FrameRequest{1, false, 1},
                       [&](A_long done, A_long total) { progress.emplace_back(done, total); });
 
-    ASSERT_EQ(whole.image.width(), 20 + 60 + 50);
-    ASSERT_EQ(whole.image.height(), 10 + 70 + 40);
-    EXPECT_TRUE(banded.image.samePixels(whole.image));
-    // 120 rows in bands of at least 64 rows.
-    EXPECT_EQ(progress, (std::vector<std::pair<A_long, A_long>>{{64, 120}, {120, 120}}));
+    ASSERT_EQ(frame.image.width(), 20 + 60 + 50);
+    ASSERT_EQ(frame.image.height(), 10 + 70 + 40);
+    // 120 rows of 130 pixels, iterated 31 rows (4096 pixels) at a time, then all once more.
+    EXPECT_EQ(progress, (std::vector<std::pair<A_long, A_long>>{
+                            {31, 120}, {62, 120}, {93, 120}, {120, 120}, {120, 120}}));
 }
 
-TEST(EffectRunner, AFrameRenderedInBandsIsTheFrameRenderedInOnePiece) {
-    expectBandsEqualOnePiece<PF_Pixel>();
-    expectBandsEqualOnePiece<PF_Pixel16>();
-    expectBandsEqualOnePiece<PF_PixelFloat>();
+TEST(EffectRunner, ReportsTheRowsThatTheHostsIterateSuitesReport) {
+    expectRowsReportedAsRendered<PF_Pixel>();
+    expectRowsReportedAsRendered<PF_Pixel16>();
+    expectRowsReportedAsRendered<PF_PixelFloat>();
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // OpenEXR, the 16-bit scale, sequences, the size cap, the demo, paths and the terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "ae_effect.h"
 #include "files/channel_mapping.h"
 #include "temp_directory.h"
 #include "test_images.h"
@@ -250,11 +252,63 @@ TEST(ToolRender, AProgressBarIsDrawnOnlyOnATerminal) {
         runTool({"render", dir / "in.png", dir / "a.png", "--expand", "100"}, onTerminal());
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_NE(shown.err.find("] 204/204 rows"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("] 204/204 rows written"), std::string::npos) << shown.err;
     const ToolRun quiet = runTool(
         {"render", dir / "in.png", dir / "b.png", "--expand", "100", "--quiet"}, onTerminal());
     ASSERT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(quiet.out, "");
+}
+
+// The command numbers that the module received, in order, through the logging module.
+std::vector<int> commandsLogged(const std::filesystem::path& log) {
+    std::ifstream in(log);
+    std::vector<int> commands;
+    for (int cmd = 0; in >> cmd;) commands.push_back(cmd);
+    return commands;
+}
+
+TEST(ToolRender, ASequencesBarShowsTheTimeElapsedAndAnEstimateOfTheTimeLeft) {
+    const TempDirectory dir;
+    for (int frame = 1; frame <= 3; ++frame)
+        writeRaw(dir / ("in" + std::to_string(frame) + ".png"), 4, 4, 4,
+                 patternedSamples<std::uint8_t>(16, 0));
+    const ToolRun run =
+        runTool({"render", dir / "in#.png", dir / "out#.png", "--frames", "1-3", "--jobs", "1"},
+                onTerminal());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("] 1/3 frames, 0:00 elapsed, about 0:0"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" left"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("] 3/3 frames, 0:00 elapsed"), std::string::npos) << run.err;
+}
+
+TEST(ToolRender, ASingleFrameOnATerminalRendersOnce) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 40, 30, 4, patternedSamples<std::uint8_t>(40 * 30, 0));
+    ToolRunOptions options = onTerminal();
+    options.environment = {"PARQUELL_COMMAND_LOG=" + (dir / "commands.log").string()};
+    for (const char* path : {"--smart", "--classic"}) {
+        SCOPED_TRACE(path);
+        std::filesystem::remove(dir / "commands.log");
+        std::vector<std::string> args = {"render",
+                                         dir / "in.png",
+                                         dir / "out.png",
+                                         "--expand",
+                                         "500",
+                                         "--module",
+                                         PARQUELL_COMMAND_LOG_MODULE_PATH};
+        if (std::string_view(path) == "--classic") args.push_back(path);
+        const ToolRun run = runTool(args, options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("] 1030/1030 rows"), std::string::npos) << run.err;
+        const std::vector<int> commands = commandsLogged(dir / "commands.log");
+        const auto count = [&](int cmd) {
+            return std::count(commands.begin(), commands.end(), cmd);
+        };
+        const bool classic = std::string_view(path) == "--classic";
+        EXPECT_EQ(count(classic ? PF_Cmd_FRAME_SETUP : PF_Cmd_SMART_PRE_RENDER), 1);
+        EXPECT_EQ(count(classic ? PF_Cmd_RENDER : PF_Cmd_SMART_RENDER), 1);
+    }
 }
 
 TEST(ToolDemo, WritesTheContactSheetAsAnRgbaPng) {

@@ -1,0 +1,25 @@
+// A single frame's progress on a terminal: its output rows as the effect renders them, then
+// the rows as they are written to the file.
+#pragma once
+
+#include <memory>
+
+#include "commands/progress_bar.h"
+
+namespace cli {
+
+class FrameProgress {
+public:
+    // Calls come from one render or one write at a time.
+    void rendered(long done, long total);
+    void written(long done, long total);
+
+private:
+    enum class Phase { kNone, kRendering, kWriting };
+    void show(Phase phase, long done, long total);
+
+    std::unique_ptr<ProgressBar> bar_;
+    Phase phase_ = Phase::kNone;  // of the bar shown
+};
+
+}  // namespace cli
