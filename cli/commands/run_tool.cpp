@@ -1,7 +1,9 @@
 #include <OpenImageIO/oiioversion.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
+#include <system_error>
 
 #include "base/cli_error.h"
 #include "commands/commands.h"
@@ -26,9 +28,7 @@ int report(const std::string& command, std::string_view message, int status) {
     return status;
 }
 
-}  // namespace
-
-int runTool(std::span<const std::string> args) {
+int runCommand(std::span<const std::string> args) {
     if (args.empty()) {
         std::fputs("parquell: no command given (try 'parquell --help')\n", stderr);
         return kExitUsage;
@@ -56,6 +56,23 @@ int runTool(std::span<const std::string> args) {
     } catch (const std::exception& e) {
         return report(name, describe(e), kExitFailure);
     }
+}
+
+}  // namespace
+
+// What a command prints is its result: standard output must have taken all of it, or the
+// command failed (a full disk, a closed pipe).
+int runTool(std::span<const std::string> args) {
+    const int status = runCommand(args);
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+    const int error = errno;
+    const std::string reason = error != 0 ? std::generic_category().message(error) : "write error";
+    const std::string prefix =
+        !args.empty() && findCommand(args.front()) ? "parquell " + args.front() : "parquell";
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", prefix.c_str(),
+                 reason.c_str());
+    return status == kExitSuccess ? kExitFailure : status;
 }
 
 }  // namespace cli

@@ -368,4 +368,24 @@ TEST(ToolInfo, ModesAndAboutReport) {
     EXPECT_NE(about.out.find("Expand layer size with tiled edges."), std::string::npos);
 }
 
+// What the tool prints is its result: a standard output that cannot take it is a failure.
+TEST(ToolInfo, AStandardOutputThatCannotBeWrittenIsAFailure) {
+    ToolRunOptions fullDevice;
+    fullDevice.standardOutput = "/dev/full";
+    struct Case {
+        std::vector<std::string> args;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{{"modes"}, "parquell modes: "},
+                          Case{{"about", "--module", modulePath()}, "parquell about: "},
+                          Case{{"render", "--help"}, "parquell render: "},
+                          Case{{"--help"}, "parquell: "}, Case{{"--version"}, "parquell: "}}) {
+        SCOPED_TRACE(c.args.front());
+        const ToolRun run = runTool(c.args, fullDevice);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string(c.prefix) +
+                               "cannot write to standard output: No space left on device\n");
+    }
+}
+
 }  // namespace

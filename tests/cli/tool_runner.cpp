@@ -46,7 +46,8 @@ std::filesystem::path modulePath() { return PARQUELL_MODULE_PATH; }
 
 ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options) {
     const TempDirectory capture;
-    const std::string outPath = (capture / "out").string();
+    const std::string outPath = options.standardOutput.empty() ? (capture / "out").string()
+                                                               : options.standardOutput.string();
     const std::string errPath = (capture / "err").string();
     const std::string tool = toolPath().string();
     std::vector<char*> argv{const_cast<char*>(tool.c_str())};
@@ -91,7 +92,7 @@ ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& opti
     if (master >= 0) ::close(master);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    run.out = slurp(outPath);
+    if (options.standardOutput.empty()) run.out = slurp(outPath);
     run.err = master >= 0 ? terminal : slurp(errPath);
     return run;
 }

@@ -20,6 +20,7 @@ struct ToolRunOptions {
     std::filesystem::path workingDirectory;  // empty: the test's own
     bool stderrIsTerminal = false;           // standard error on a pseudo-terminal
     std::vector<int> ignoredSignals;         // ignored when the tool starts, as under nohup
+    std::filesystem::path standardOutput;    // where the tool's standard output goes; empty: `out`
     std::vector<std::string> environment;    // "NAME=value" set for the tool
     std::uint64_t addressSpaceLimit = 0;     // bytes of address space the tool may map; 0: any
     // Called once the tool has started, with its process id, while it runs.
