@@ -8,6 +8,7 @@
 #include "base/cli_error.h"
 #include "commands/commands.h"
 #include "commands/help_text.h"
+#include "parquell_version.h"
 
 namespace cli {
 namespace {
@@ -39,7 +40,7 @@ int runCommand(std::span<const std::string> args) {
         return kExitSuccess;
     }
     if (name == "--version") {
-        std::printf("parquell %s (OpenImageIO %s)\n", PARQUELL_VERSION, OIIO_VERSION_STRING);
+        std::printf("parquell %s (OpenImageIO %s)\n", kProjectVersionText, OIIO_VERSION_STRING);
         return kExitSuccess;
     }
     const Command command = findCommand(name);

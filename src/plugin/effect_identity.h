@@ -1,8 +1,10 @@
 // Who the effect is, as the host learns it from the registration call, global setup, the About
-// text and the PiPL resource. Everything is defined here once and read by all four.
+// text and the PiPL resource. Everything is defined here once, the version taken from the
+// project's, and read by all four.
 #pragma once
 
 #include "ae_effect.h"
+#include "parquell_version.h"
 
 inline constexpr char kEffectName[] = "KX Parquell";
 inline constexpr char kEffectMatchName[] = "KX Parquell";
@@ -23,14 +25,19 @@ constexpr A_long kApiVersionMinor = 28;
 constexpr A_long kRegistrationReservedInfo = 8;
 constexpr A_long kPiplReservedInfo = 0;
 
-constexpr A_long kMajorVersion = 1;
-constexpr A_long kMinorVersion = 10;
-constexpr A_long kBugVersion = 0;
+// The project's version, in the host's version record: major 0-127, minor and bug-fix 0-15.
+constexpr A_long kMajorVersion = kProjectVersionMajor;
+constexpr A_long kMinorVersion = kProjectVersionMinor;
+constexpr A_long kBugVersion = kProjectVersionPatch;
+static_assert(kMajorVersion >= 0 && kMajorVersion < 128 && kMinorVersion >= 0 &&
+                  kMinorVersion < 16 && kBugVersion >= 0 && kBugVersion < 16,
+              "the project's version does not fit the host's version record");
 constexpr A_long kStageVersion = PF_Stage_RELEASE;
 constexpr A_long kBuildVersion = 0;
 constexpr A_u_long kEffectVersion =
     PF_VERSION(kMajorVersion, kMinorVersion, kBugVersion, kStageVersion, kBuildVersion);
-static_assert(kEffectVersion == 0x000D0600);
+static_assert(PF_VERSION(1, 10, 0, PF_Stage_RELEASE, 0) == 0x000D0600,
+              "the host's packing of a version");
 
 constexpr PF_OutFlags kOutFlags =
     PF_OutFlag_I_EXPAND_BUFFER | PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_SEND_UPDATE_PARAMS_UI;
