@@ -44,11 +44,11 @@ void prepareOutputDirectory(const std::filesystem::path& directory) {
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error))
         throw Failure(
-            "output directory '" + directory.string() + "' " +
+            "output directory " + quotedPath(directory) + " " +
             (std::filesystem::exists(directory, error) ? "is not a directory" : "does not exist"));
     if (::access(directory.c_str(), W_OK | X_OK) != 0)
-        throw Failure("cannot write in directory '" + directory.string() +
-                      "': " + std::generic_category().message(errno));
+        throw Failure("cannot write in directory " + quotedPath(directory) + ": " +
+                      std::generic_category().message(errno));
     removeStaleTemporaryFiles(directory);
 }
 

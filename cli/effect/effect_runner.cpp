@@ -42,7 +42,7 @@ EffectRunner::EffectRunner(const std::filesystem::path& module) : path_(module) 
     const pqhost::RegistrationResult registration = effect_->registerEffect();
     if (registration.err != PF_Err_NONE) throw effectFailure("to register", registration.err);
     if (registration.calls.empty())
-        throw Failure("the module '" + module.string() + "' registered no effect");
+        throw Failure("the module " + quotedPath(module) + " registered no effect");
     if (const PF_Err err = effect_->globalSetup().err) throw effectFailure("global setup", err);
     if (const PF_Err err = effect_->paramsSetup().err) throw effectFailure("parameter setup", err);
 }
@@ -53,7 +53,7 @@ void EffectRunner::apply(const EffectSettings& settings) {
     const auto set = [&](std::string_view name, A_long value) {
         const std::optional<PF_ParamIndex> index = effect_->findParam(name);
         if (!index)
-            throw Failure("the module '" + path_.string() + "' has no parameter \"" +
+            throw Failure("the module " + quotedPath(path_) + " has no parameter \"" +
                           std::string(name) + "\"");
         effect_->setParam(*index, value);
     };

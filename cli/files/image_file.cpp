@@ -66,7 +66,7 @@ constexpr std::size_t kExrBlockRows = 16;
 constexpr std::size_t kMaxExrBlocksPerThread = 4;
 
 Failure readFailure(const std::filesystem::path& path, const std::string& why) {
-    return Failure("cannot read '" + path.string() + "': " + why);
+    return Failure("cannot read " + quotedPath(path) + ": " + why);
 }
 
 template <typename Sample>
@@ -112,7 +112,7 @@ void checkReadable(const std::filesystem::path& path, const OIIO::ImageSpec& spe
     if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1)
         throw readFailure(path, "the image is empty");
     if (spec.width > kMaxLayerSize || spec.height > kMaxLayerSize)
-        throw Failure("input too large: '" + path.string() + "' is " + std::to_string(spec.width) +
+        throw Failure("input too large: " + quotedPath(path) + " is " + std::to_string(spec.width) +
                       "x" + std::to_string(spec.height) + ", the limit is " +
                       std::to_string(kMaxLayerSize) + " pixels a side");
 }
@@ -259,12 +259,12 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     const OutputFormat* format = out ? knownFormat(out->format_name()) : nullptr;
     const bool checksOwnWrites = format != nullptr && format->checksOwnWrites;
     if (!out || (!checksOwnWrites && !out->set_ioproxy(&proxy)))
-        throw Failure("cannot write '" + path.string() + "': " + firstLine(OIIO::geterror()));
+        throw Failure("cannot write " + quotedPath(path) + ": " + firstLine(OIIO::geterror()));
     // A failed write is the cause of whatever the writer reports after it.
     const auto fail = [&] {
         const std::optional<std::string> writeFailure = proxy.failure();
-        return Failure("cannot write '" + path.string() +
-                       "': " + (writeFailure ? *writeFailure : firstLine(out->geterror())));
+        return Failure("cannot write " + quotedPath(path) + ": " +
+                       (writeFailure ? *writeFailure : firstLine(out->geterror())));
     };
     std::vector<OIIO::ImageSpec> specs;
     for (const OutputPart& part : parts) {

@@ -111,7 +111,7 @@ const OutputFormat& outputFormatOf(const std::filesystem::path& path) {
         }
     }
     const std::size_t last = known.rfind(", ");
-    throw UsageError("unsupported output format '" + path.filename().string() + "': use " +
+    throw UsageError("unsupported output format " + quotedPath(path.filename()) + ": use " +
                      known.replace(last, 2, " or "));
 }
 

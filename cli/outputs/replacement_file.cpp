@@ -86,8 +86,8 @@ ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::mo
         releaseSlot(slot_);
         slot_ = -1;
         if (error != EEXIST || attempt >= 1000)
-            throw Failure("cannot write in directory '" + directory.string() +
-                          "': " + errnoText(error));
+            throw Failure("cannot write in directory " + quotedPath(directory) + ": " +
+                          errnoText(error));
     }
     // The lock tells a later run that this file is in use; nobody else has it yet.
     ::flock(fd_, LOCK_EX | LOCK_NB);
@@ -101,7 +101,7 @@ ReplacementFile::~ReplacementFile() {
 
 void ReplacementFile::commit() {
     const auto fail = [&](int error) {
-        return Failure("cannot write '" + target_.string() + "': " + errnoText(error));
+        return Failure("cannot write " + quotedPath(target_) + ": " + errnoText(error));
     };
     struct stat replaced {};
     if (::stat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&

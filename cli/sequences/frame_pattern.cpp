@@ -53,8 +53,7 @@ std::optional<FramePattern> findFramePattern(std::string_view path) {
         const std::optional<Placeholder> here = placeholderAt(path, at);
         if (!here) continue;
         if (found)
-            throw UsageError("more than one frame number placeholder in '" + std::string(path) +
-                             "'");
+            throw UsageError("more than one frame number placeholder in " + quotedPath(path));
         found = here;
         at = here->end - 1;
     }

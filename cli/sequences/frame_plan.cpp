@@ -72,8 +72,8 @@ FramePlan::FramePlan(const std::string& input, const std::string& output,
         frames_ = *frames;
     } else {
         if (inputPattern_ || outputPattern_)
-            throw UsageError("'" + (inputPattern_ ? input : output) +
-                             "' holds a frame number pattern: give --frames A-B");
+            throw UsageError(quotedPath(inputPattern_ ? input : output) +
+                             " holds a frame number pattern: give --frames A-B");
         frames_ = {0};
     }
     refuseOverwritingInputs();
@@ -105,7 +105,7 @@ std::size_t FramePlan::skipFrames(const std::function<bool(const FrameFiles&)>& 
 // look at the disk per frame.
 void FramePlan::refuseOverwritingInputs() const {
     const auto refuse = [](const std::filesystem::path& output) {
-        return UsageError("output '" + output.string() + "' is an input file");
+        return UsageError("output " + quotedPath(output) + " is an input file");
     };
     if (!inputPattern_) {
         const std::optional<FileId> in = fileId(input_);
