@@ -16,6 +16,7 @@
 #include "commands/progress_bar.h"
 #include "commands/render_options.h"
 #include "effect/effect_runner.h"
+#include "effect/layer_cap.h"
 #include "effect/square_tiles.h"
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
@@ -64,6 +65,7 @@ struct FrameOutcome {
     A_long height = 0;
     SampleDepth depth = SampleDepth::k8;  // written at
     pqhost::Depth renderDepth = pqhost::Depth::k8;
+    std::optional<ResultSize> cutFrom;  // the result's size before the host's cap cut it
     std::vector<std::string> messages;  // the effect's and the files' warnings
     std::vector<std::string> notes;     // what the user may not expect, shown unless quiet
 };
@@ -128,9 +130,13 @@ public:
                 if (skipped_ > 0) frames += " (" + std::to_string(skipped_) + " already written)";
                 frames += ", ";
             }
-            std::printf("wrote %s: %s%dx%d %s, %s, %.2f s\n", options_.output.c_str(),
+            const std::string capped =
+                outcome.cutFrom ? ", capped from " + std::to_string(outcome.cutFrom->width) + "x" +
+                                      std::to_string(outcome.cutFrom->height)
+                                : "";
+            std::printf("wrote %s: %s%dx%d %s%s, %s, %.2f s\n", options_.output.c_str(),
                         frames.c_str(), outcome.width, outcome.height, depthsOf(outcome).c_str(),
-                        describeSettings(options_.effect).c_str(), elapsed.count());
+                        capped.c_str(), describeSettings(options_.effect).c_str(), elapsed.count());
         }
         return kExitSuccess;
     }
@@ -171,6 +177,15 @@ private:
         const std::span<const OIIO::ImageSpec> headers = file.subimages();
         checkSubimages(files.input, headers.size(), format_);
         FrameOutcome outcome;
+        for (const OIIO::ImageSpec& header : headers) {
+            const ResultSize result =
+                uncappedResult(header.width, header.height, options_.effect, options_.downsample);
+            if (!cutByCap(result)) continue;
+            if (!options_.acceptCap)
+                throw Failure(quotedPath(files.input) + ": " + capCutText(result) +
+                              "; --accept-cap writes it so");
+            if (!outcome.cutFrom) outcome.cutFrom = result;
+        }
         std::vector<OutputLayout> layouts;
         for (const OIIO::ImageSpec& header : headers)
             layouts.push_back(

@@ -35,6 +35,9 @@ Effect:
                      pixels added on that side, 0 to 20000; default 0
   --expand N         the same N on all four sides
   --blend P          "Blend Borders" in percent, 0 to 100, fractions allowed; default 0
+  --accept-cap       write a result over the host's limit of 30000 pixels a side cut to
+                     it at the right and bottom, as the host does; without it such a
+                     request is refused before any pixel is read
 Rendering:
   --depth 8|16|32    the depth to render at; default: 8 for 8-bit files, else 32, which keeps
                      every 16-bit value (16 runs the host's 16-bit pixels: 32,769 levels)

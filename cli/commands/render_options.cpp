@@ -65,6 +65,9 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
         } else if (option == "--downsample") {
             options.downsample =
                 static_cast<A_long>(parseWholeNumber(option, arguments.takeValue(), 1, 16));
+        } else if (option == "--accept-cap") {
+            arguments.refuseValue();
+            options.acceptCap = true;
         } else if (option == "--classic") {
             arguments.refuseValue();
             options.classic = true;

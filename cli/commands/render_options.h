@@ -22,10 +22,11 @@ struct RenderOptions {
     std::optional<pqhost::Depth> depth;   // the render depth; unset: defaultRenderDepth
     std::optional<SampleDepth> outDepth;  // unset: the input's, or the least held without loss
     Compression compression;
-    A_long downsample = 1;  // 1 to 16
-    bool classic = false;   // frame setup and render, not the smart commands
-    unsigned threads = 0;   // iterate threads; 0: one per core
-    unsigned jobs = 0;      // frames of a sequence in flight; 0: the default
+    A_long downsample = 1;   // 1 to 16
+    bool classic = false;    // frame setup and render, not the smart commands
+    bool acceptCap = false;  // a result over the host's limit is written cut, not refused
+    unsigned threads = 0;    // iterate threads; 0: one per core
+    unsigned jobs = 0;       // frames of a sequence in flight; 0: the default
     std::optional<FrameList> frames;
     bool skipExisting = false;  // outputs that exist are left alone, their frames not rendered
     std::optional<std::uint64_t> memoryLimit;  // bytes the run's frames may hold; unset: default

@@ -187,16 +187,45 @@ TEST(ToolRender, ANonSquareInputInASquareTileModeIsNoted) {
     EXPECT_EQ(runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "brick"}).err, "");
 }
 
-TEST(ToolRender, ALayerOverTheSizeLimitIsCappedWithAWarning) {
+TEST(ToolRender, AResultOverTheHostsLimitIsRefusedUnlessTheCapIsAccepted) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 2, 1, 4, patternedSamples<std::uint8_t>(2, 0));
-    const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--right", "20000",
-                                 "--left", "20000", "--quiet"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "parquell render: warning: The layer exceeds maximum size\n");
+    const std::vector<std::string> wide = {"render", dir / "in.png", dir / "out.png", "--right",
+                                           "20000",  "--left",       "20000",         "--quiet"};
+    const ToolRun refused = runTool(wide);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "parquell render: '" + (dir / "in.png").string() +
+                               "': the result would be 40002x1 pixels, over the host's limit "
+                               "of 30000 a side, so its right 10002 columns would be cut to "
+                               "30000x1; --accept-cap writes it so\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.png"});
+
+    const ToolRun tall = runTool({"render", dir / "in.png", dir / "out.png", "--expand", "20000"});
+    EXPECT_EQ(tall.status, 1);
+    EXPECT_NE(tall.err.find("40002x40001 pixels, over the host's limit of 30000 a side, so its "
+                            "right 10002 columns and bottom 10001 rows would be cut to "
+                            "30000x30000"),
+              std::string::npos)
+        << tall.err;
+
+    std::vector<std::string> accepted = wide;
+    accepted.back() = "--accept-cap";
+    const ToolRun capped = runTool(accepted);
+    ASSERT_EQ(capped.status, 0) << capped.err;
+    EXPECT_EQ(capped.err, "parquell render: warning: The layer exceeds maximum size\n");
+    EXPECT_NE(capped.out.find(": 30000x1 8-bit, capped from 40002x1, Repeat"), std::string::npos)
+        << capped.out;
     const RawImage<std::uint8_t> out = readRaw<std::uint8_t>(dir / "out.png");
     EXPECT_EQ(out.spec.width, 30000);
     EXPECT_EQ(out.spec.height, 1);
+
+    // At half resolution the result is 1 + 10000 + 10000 pixels wide: nothing is cut.
+    std::vector<std::string> preview = wide;
+    preview.back() = "--downsample=2";
+    const ToolRun half = runTool(preview);
+    ASSERT_EQ(half.status, 0) << half.err;
+    EXPECT_EQ(half.err, "");
+    EXPECT_EQ(readRaw<std::uint8_t>(dir / "out.png").spec.width, 20001);
 }
 
 TEST(ToolRender, ClassicAndSmartRenderTheSamePicture) {
