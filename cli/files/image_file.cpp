@@ -64,6 +64,9 @@ std::size_t bytesOf(std::span<const pqhost::Image> images) {
 constexpr int kStripRows = 64;
 constexpr std::size_t kExrBlockRows = 16;
 constexpr std::size_t kMaxExrBlocksPerThread = 4;
+// TIFF's PlanarConfiguration and Compression values.
+constexpr int kSeparatePlanes = 2;
+constexpr int kTiffUncompressed = 1;
 
 Failure readFailure(const std::filesystem::path& path, const std::string& why) {
     return Failure("cannot read " + quotedPath(path) + ": " + why);
@@ -115,6 +118,14 @@ void checkReadable(const std::filesystem::path& path, const OIIO::ImageSpec& spe
         throw Failure("input too large: " + quotedPath(path) + " is " + std::to_string(spec.width) +
                       "x" + std::to_string(spec.height) + ", the limit is " +
                       std::to_string(kMaxLayerSize) + " pixels a side");
+}
+
+// Whether a subimage holds pixels as its header said when the file was checked.
+bool sameImage(const OIIO::ImageSpec& now, const OIIO::ImageSpec& checked) {
+    return now.x == checked.x && now.y == checked.y && now.width == checked.width &&
+           now.height == checked.height && now.nchannels == checked.nchannels &&
+           now.format == checked.format && now.channelformats == checked.channelformats &&
+           now.tile_width == checked.tile_width && now.tile_height == checked.tile_height;
 }
 
 InputPart readPart(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,
@@ -185,8 +196,18 @@ int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t 
         const std::size_t blocks = std::clamp<std::size_t>(fit, 1, kMaxExrBlocksPerThread);
         rows = std::max(rows, static_cast<int>(round * blocks));
     }
-    if (spec.tile_width <= 0 || spec.tile_height <= 0) return rows;
-    return std::max(1, rows / spec.tile_height) * spec.tile_height;
+    if (spec.tile_width > 0 && spec.tile_height > 0)
+        return std::max(1, rows / spec.tile_height) * spec.tile_height;
+    // A compressed TIFF with its planes apart decodes each plane's strip from its start, so
+    // its strips are read whole, one plane after the other.
+    const long long stripOfPlanes = spec.get_int_attribute("tiff:RowsPerStrip", 0);
+    if (spec.get_int_attribute("tiff:PlanarConfiguration") == kSeparatePlanes &&
+        spec.get_int_attribute("tiff:Compression", kTiffUncompressed) != kTiffUncompressed &&
+        stripOfPlanes > 0) {
+        const long long whole = (rows + stripOfPlanes - 1) / stripOfPlanes * stripOfPlanes;
+        return static_cast<int>(std::min<long long>(whole, std::max(spec.height, 1)));
+    }
+    return rows;
 }
 
 SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
@@ -213,6 +234,10 @@ InputImageFile::InputImageFile(const std::filesystem::path& path) : path_(path) 
     (void)in_->geterror();
     if (headers_.empty()) throw readFailure(path, "the file holds no image");
     checkClaimedSize(path, in_->format_name(), headers_);
+    // Some readers (WebP's) cannot seek back once a seek past the last subimage failed: the
+    // pixels are read through the file opened afresh.
+    in_ = OIIO::ImageInput::open(path.string(), &config);
+    if (!in_) throw readFailure(path, firstLine(OIIO::geterror()));
 }
 
 InputImageFile::~InputImageFile() = default;
@@ -224,6 +249,8 @@ InputFile InputImageFile::read(std::optional<pqhost::Depth> depth) {
     file.format = in_->format_name();
     for (int subimage = 0; subimage < static_cast<int>(headers_.size()); ++subimage) {
         if (!in_->seek_subimage(subimage, 0)) throw readFailure(path_, firstLine(in_->geterror()));
+        if (!sameImage(in_->spec(), headers_[static_cast<std::size_t>(subimage)]))
+            throw readFailure(path_, "the file changed while it was read");
         file.parts.push_back(readPart(*in_, subimage, path_, depth));
         if (in_->seek_subimage(subimage, 1)) file.hasMipLevels = true;
     }
