@@ -61,17 +61,11 @@ ExpansionAmounts readExpansionAmounts(const PF_InData& in_data) {
 }
 
 ExpansionAmounts scaleExpansionAmounts(const ExpansionAmounts& raw, const PF_InData& in_data) {
-    const double horizontal = scaleOf(in_data.downsample_x);
-    const double vertical = scaleOf(in_data.downsample_y);
-    // Saturating: a corrupt scale (den 0, num above den) must not make the conversion overflow.
-    return {.right = truncateToLong(static_cast<double>(raw.right) * horizontal),
-            .left = truncateToLong(static_cast<double>(raw.left) * horizontal),
-            .down = truncateToLong(static_cast<double>(raw.down) * vertical),
-            .up = truncateToLong(static_cast<double>(raw.up) * vertical)};
+    return scaleExpansionAmounts(raw, scaleOf(in_data.downsample_x), scaleOf(in_data.downsample_y));
 }
 
 void reportLayerTooLarge(const PF_InData& in_data, PF_OutData& out_data) {
-    in_data.utils->ansi.strcpy(out_data.return_msg, "The layer exceeds maximum size");
+    in_data.utils->ansi.strcpy(out_data.return_msg, kLayerTooLargeMessage);
 }
 
 PF_Err frameSetup(const PF_InData& in_data, PF_OutData& out_data, const PF_EffectWorld& input) {

@@ -3,9 +3,8 @@
 // and hold each side to kMaxLayerSize; over it, they write the size message for the host.
 #pragma once
 
-#include <cstddef>
-
 #include "ae_smart.h"
+#include "expansion_rules.h"
 #include "host_limits.h"
 
 // Checkout ids under which the smart pre-render requests the input layer.
@@ -14,27 +13,13 @@ constexpr A_long kExtentCheckoutId = 9999;
 // The whole layer extent, checked out as pixels by the smart render.
 constexpr A_long kInputCheckoutId = 0;
 
-// In the order of the parameters, "Expand Right", "Left", "Down" and "Up", the one order of
-// the amounts anywhere: tables of cases write them {right, left, down, up}, and the order is
-// pinned so that no reordering can silently swap their sides.
-struct ExpansionAmounts {
-    A_long right;
-    A_long left;
-    A_long down;
-    A_long up;
-};
-static_assert(offsetof(ExpansionAmounts, right) < offsetof(ExpansionAmounts, left) &&
-                  offsetof(ExpansionAmounts, left) < offsetof(ExpansionAmounts, down) &&
-                  offsetof(ExpansionAmounts, down) < offsetof(ExpansionAmounts, up),
-              "the parameters' order: right, left, down, up");
-
 // Reads the raw amounts (whole pixels at full resolution) in the order left, right, up, down.
 ExpansionAmounts readExpansionAmounts(const PF_InData& in_data);
 
 // Each amount times its axis's downsampling num / den, truncated toward zero on its own.
 ExpansionAmounts scaleExpansionAmounts(const ExpansionAmounts& raw, const PF_InData& in_data);
 
-// Writes "The layer exceeds maximum size" for the host; it is a notice, not a failure.
+// Writes kLayerTooLargeMessage for the host.
 void reportLayerTooLarge(const PF_InData& in_data, PF_OutData& out_data);
 
 // Sets the out record's width, height and origin for the layer's image `input`. Always returns

@@ -1,0 +1,21 @@
+// The render: fetch the output and source images, check them, read the parameters at the
+// render's time and fill the render window as the other host's module would fill the same
+// pixels. Every image fetched is released on every path.
+#pragma once
+
+#include "effect_settings.h"
+#include "fetched_image.h"
+#include "host_suites.h"
+
+// kOfxStatOK; kOfxStatFailed when an image cannot be had; kOfxStatErrImageFormat for an image
+// of a depth or channel set the plug-in does not serve, or depths that differ; kOfxStatErrValue
+// for an image or arguments whose numbers do not hold together.
+OfxStatus renderFrame(const HostSuites& suites, OfxImageEffectHandle instance,
+                      OfxPropertySetHandle inArgs);
+
+// The render's pixels alone: fills the window (pixels of the render, y up) of `output` from
+// `source`, both checked and of one depth, on the host's threads when given them. kOfxStatOK,
+// or kOfxStatFailed when the engine refuses the settings or the images.
+OfxStatus renderPixels(const EffectSettings& settings, const ImagePixels& source,
+                       const ImagePixels& output, const OfxRectI& window,
+                       const OfxMultiThreadSuiteV1* threads);
