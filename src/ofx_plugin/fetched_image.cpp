@@ -43,7 +43,7 @@ FetchedImage::~FetchedImage() {
 }
 
 OfxStatus FetchedImage::readPixels(ImagePixels& pixels) const {
-    if (handle_ == nullptr) return kOfxStatErrBadHandle;
+    if (handle_ == nullptr) return kOfxStatFailed;
     const PropertySet image(*suites_->property, handle_);
     const std::optional<std::string_view> components =
         image.getString(kOfxImageEffectPropComponents);
@@ -52,23 +52,23 @@ OfxStatus FetchedImage::readPixels(ImagePixels& pixels) const {
     const auto bounds = image.getInts<4>(kOfxImagePropBounds);
     const std::optional<int> rowBytes = image.getInt(kOfxImagePropRowBytes);
     const std::optional<void*> data = image.getPointer(kOfxImagePropData);
-    if (!components || !depthName || !bounds || !rowBytes || !data) return kOfxStatErrBadHandle;
+    if (!components || !depthName || !bounds || !rowBytes || !data) return kOfxStatFailed;
     const std::optional<SampleDepth> depth = depthOf(*depthName);
     if (*components != kOfxImageComponentRGBA || !depth) return kOfxStatErrImageFormat;
 
     const OfxRectI rect{(*bounds)[0], (*bounds)[1], (*bounds)[2], (*bounds)[3]};
     const std::int64_t width = std::int64_t{rect.x2} - rect.x1;
     const std::int64_t height = std::int64_t{rect.y2} - rect.y1;
-    if (width < 0 || height < 0 || width > INT_MAX || height > INT_MAX) return kOfxStatErrValue;
+    if (width < 0 || height < 0 || width > INT_MAX || height > INT_MAX) return kOfxStatFailed;
     const auto bytes = static_cast<std::int64_t>(pixelBytes(*depth));
     const auto channel = static_cast<std::int64_t>(channelBytes(*depth));
     if (width > 0 && height > 0) {
         if (*data == nullptr || std::llabs(std::int64_t{*rowBytes}) < width * bytes) {
-            return kOfxStatErrValue;
+            return kOfxStatFailed;
         }
         if (reinterpret_cast<std::uintptr_t>(*data) % static_cast<std::uintptr_t>(channel) != 0 ||
             *rowBytes % channel != 0) {
-            return kOfxStatErrValue;
+            return kOfxStatFailed;
         }
     }
     pixels = {static_cast<unsigned char*>(*data), rect, *rowBytes, *depth};

@@ -32,9 +32,9 @@ public:
     bool exists() const { return handle_ != nullptr; }
 
     // The pixels, when the image is RGBA at a depth the plug-in serves (else
-    // kOfxStatErrImageFormat) and its numbers hold together: bounds in order, a data pointer
-    // where there are pixels, rows at least a row of pixels apart and every pixel aligned for
-    // its channels (else kOfxStatErrValue). kOfxStatErrBadHandle when a property is missing.
+    // kOfxStatErrImageFormat) and its properties are there and hold together: bounds in order,
+    // a data pointer where there are pixels, rows at least a row of pixels apart and every
+    // pixel aligned for its channels (else kOfxStatFailed).
     OfxStatus readPixels(ImagePixels& pixels) const;
 
 private:

@@ -44,7 +44,7 @@ OfxStatus getRegionOfDefinition(const HostSuites& suites, OfxImageEffectHandle i
 
     const std::optional<ExpandedRegion> expanded = expandRegionOfDefinition(
         *sourceRegion, settings->amounts, source->pixelAspect, actionRenderScale(suites, inArgs));
-    if (!expanded) return kOfxStatErrValue;
+    if (!expanded) return kOfxStatFailed;
     showSizeWarning(suites, instance, expanded->capped);
     return setRect(suites, outArgs, kOfxImageEffectPropRegionOfDefinition, expanded->region);
 }
@@ -67,7 +67,7 @@ OfxStatus isIdentity(const HostSuites& suites, OfxImageEffectHandle instance,
     if (outArgs == nullptr) return kOfxStatErrBadHandle;
     const OfxTime time = actionTime(suites, inArgs);
     const OfxPointD scale = actionRenderScale(suites, inArgs);
-    if (!isUsableScale(scale.x) || !isUsableScale(scale.y)) return kOfxStatErrValue;
+    if (!isUsableScale(scale.x) || !isUsableScale(scale.y)) return kOfxStatFailed;
     const std::optional<SourceClip> source = sourceClipOf(suites, instance);
     if (!source) return kOfxStatErrBadHandle;
     const std::optional<OfxRectD> region = sourceRegionOf(suites, *source, time);

@@ -78,7 +78,7 @@ OfxStatus renderFrame(const HostSuites& suites, OfxImageEffectHandle instance,
     const OfxTime time = actionTime(suites, inArgs);
     const auto window =
         PropertySet(*suites.property, inArgs).getInts<4>(kOfxImageEffectPropRenderWindow);
-    if (!window) return kOfxStatErrValue;
+    if (!window) return kOfxStatFailed;
     const std::optional<EffectSettings> settings = readEffectSettings(suites, instance, time);
     if (!settings) return kOfxStatErrBadHandle;
 

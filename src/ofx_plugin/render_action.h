@@ -7,9 +7,10 @@
 #include "fetched_image.h"
 #include "host_suites.h"
 
-// kOfxStatOK; kOfxStatFailed when an image cannot be had; kOfxStatErrImageFormat for an image
-// of a depth or channel set the plug-in does not serve, or depths that differ; kOfxStatErrValue
-// for an image or arguments whose numbers do not hold together.
+// kOfxStatOK; kOfxStatErrImageFormat for an image of a depth or channel set the plug-in does
+// not serve, or depths that differ; kOfxStatFailed when an image cannot be had or its numbers
+// (or the arguments') do not hold together; kOfxStatErrBadHandle without arguments or
+// parameters.
 OfxStatus renderFrame(const HostSuites& suites, OfxImageEffectHandle instance,
                       OfxPropertySetHandle inArgs);
 
