@@ -9,6 +9,7 @@
 #include "base/cli_error.h"
 #include "base/limits.h"
 #include "files/claimed_size.h"
+#include "files/exact_input_check.h"
 #include "files/input_file_check.h"
 #include "files/output_format.h"
 #include "files/png_structure.h"
@@ -118,6 +119,7 @@ void checkReadable(const std::filesystem::path& path, const OIIO::ImageSpec& spe
         throw Failure("input too large: " + quotedPath(path) + " is " + std::to_string(spec.width) +
                       "x" + std::to_string(spec.height) + ", the limit is " +
                       std::to_string(kMaxLayerSize) + " pixels a side");
+    requireExactRendering(path, spec);
 }
 
 // Whether a subimage holds pixels as its header said when the file was checked.

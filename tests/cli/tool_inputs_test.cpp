@@ -1,5 +1,7 @@
-// What the built tool reads: every format it writes reads back, and TIFFs with their planes
-// apart read whole.
+// What the built tool reads: every format it writes reads back, TIFFs with their planes apart
+// read whole, and what the effect cannot render exactly (integer samples beyond 16 bits,
+// 64-bit floats, colour models other than grey and RGB) is refused with a message naming the
+// file and what it holds, never rounded or converted on the way.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,14 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/cli_error.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"
 
 namespace {
 
-// Makes a fixture with ImageMagick, for what OpenImageIO does not write (TIFF planes in strips
-// of many rows).
+// Makes a fixture with ImageMagick, for what OpenImageIO does not write (CMYK JPEG, Lab TIFF,
+// TIFF planes in strips of many rows).
 void imageMagick(const std::string& arguments) {
     const std::string command = "convert " + arguments + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -66,6 +69,59 @@ TEST(ToolReadsExactly, CompressedTiffsWithTheirPlanesApartRead) {
                     std::string(compression) + " -define tiff:rows-per-strip=150 " +
                     input.string());
         expectTiledExactly(input, dir / (std::string("out-") + compression + ".tif"));
+    }
+}
+
+// Writes a file whose channels are stored as `types` (one per channel), of 4 x 3 pixels.
+void writeTyped(const std::filesystem::path& path, std::vector<OIIO::TypeDesc> types,
+                std::vector<std::string> names) {
+    auto out = OIIO::ImageOutput::create(path.string());
+    ASSERT_TRUE(out) << OIIO::geterror();
+    OIIO::ImageSpec spec(4, 3, static_cast<int>(types.size()), types.front());
+    spec.channelnames = std::move(names);
+    if (types.size() > 1 && types.front() != types.back()) spec.channelformats = types;
+    ASSERT_TRUE(out->open(path.string(), spec)) << out->geterror();
+    // Object ids that 32-bit floats cannot hold.
+    const std::vector<std::uint32_t> values(4 * 3 * types.size(), 16777217u);
+    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::UINT32, values.data())) << out->geterror();
+    ASSERT_TRUE(out->close()) << out->geterror();
+}
+
+TEST(ToolReadsExactly, WhatTheEffectCannotRenderExactlyIsRefusedByName) {
+    const TempDirectory dir;
+    struct Case {
+        const char* input;
+        const char* output;
+        std::string said;  // in the message, beside the input's name
+    };
+    using T = OIIO::TypeDesc;
+    writeTyped(dir / "ids.exr", {T::UINT32, T::UINT32}, {"id", "object"});
+    writeTyped(dir / "mixed.exr", {T::HALF, T::HALF, T::HALF, T::UINT32}, {"R", "G", "B", "id"});
+    writeTyped(dir / "wide.tif", {T::UINT32}, {"Y"});
+    writeTyped(dir / "signed.tif", {T::INT16, T::INT16, T::INT16}, {"R", "G", "B"});
+    writeTyped(dir / "double.tif", {T::DOUBLE, T::DOUBLE, T::DOUBLE}, {"R", "G", "B"});
+    imageMagick("-size 5x4 gradient:cyan-yellow -depth 8 -colorspace CMYK " +
+                (dir / "cmyk.tif").string());
+    imageMagick("-size 5x4 gradient:cyan-yellow -colorspace CMYK " + (dir / "cmyk.jpg").string());
+    imageMagick("-size 5x4 gradient:cyan-yellow -depth 8 -colorspace Lab " +
+                (dir / "lab.tif").string());
+    const Case cases[] = {
+        {"ids.exr", "out.exr", "32-bit unsigned integer samples (id object)"},
+        {"mixed.exr", "out.exr", "32-bit unsigned integer samples (id)"},
+        {"wide.tif", "out.tif", "32-bit unsigned integer samples (Y)"},
+        {"signed.tif", "out.tif", "16-bit signed integer samples (R G B)"},
+        {"double.tif", "out.exr", "64-bit float samples (R G B)"},
+        {"cmyk.tif", "out.tif", "in the CMYK colour model"},
+        {"cmyk.jpg", "out.jpg", "in the CMYK colour model"},
+        {"lab.tif", "out.tif", "in the CIE L*a*b* colour model"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ToolRun run = runTool({"render", dir / c.input, dir / c.output, "--expand", "1"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(cli::quotedPath(dir / c.input)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / c.output));
     }
 }
 
