@@ -156,7 +156,8 @@ private:
     }
 
     FrameMemoryRequest memoryRequest() const {
-        return {options_.depth, options_.effect, options_.downsample, format_.oiioName};
+        return {options_.depth, options_.effect, options_.downsample, format_.oiioName,
+                options_.window};
     }
 
     // What one frame holds at its peak, estimated from the first input's header.
@@ -173,7 +174,7 @@ private:
         refuseDirectoryOutput(files.output);
         // What the output holds is decided from the headers, and memory held until the frame
         // is written: both before any pixel is read, so that a refusal costs no reading.
-        InputImageFile file(files.input);
+        InputImageFile file(files.input, options_.window);
         const std::span<const OIIO::ImageSpec> headers = file.subimages();
         checkSubimages(files.input, headers.size(), format_);
         FrameOutcome outcome;
@@ -197,7 +198,10 @@ private:
             outcome.messages.push_back(quotedPath(files.input) +
                                        " holds MIP levels: only the full-resolution level is "
                                        "rendered and written");
-        const OIIO::ImageSpec& first = in.parts.front().spec;
+        for (const InputPart& part : in.parts)
+            if (options_.window == LayerWindow::kDisplay && hasOverscan(part.spec))
+                outcome.messages.push_back(overscanWarning(files.input, part.spec));
+        const PixelRect& first = in.parts.front().layer;
         if (auto note = squareTileNotice(options_.effect.mode, first.width, first.height))
             outcome.notes.push_back(std::move(*note));
 

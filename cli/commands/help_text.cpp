@@ -42,6 +42,10 @@ Rendering:
   --depth 8|16|32    the depth to render at; default: 8 for 8-bit files, else 32, which keeps
                      every 16-bit value (16 runs the host's 16-bit pixels: 32,769 levels)
   --downsample N     render at 1/N resolution, as a host's preview does; 1 to 16, default 1
+  --window display|data
+                     what of an image with windows (OpenEXR's) is tiled: the display window,
+                     the frame, with data outside it left out and no data transparent
+                     (default); or the data window, all its pixels
   --classic          frame setup and render instead of smart pre-render and smart render
   --threads N        threads per frame; default: all cores (in a sequence, its share)
 Output:

@@ -25,6 +25,12 @@ SampleDepth parseOutDepth(std::string_view text) {
     throw UsageError("--out-depth expects 8, 16, half or 32, not '" + std::string(text) + "'");
 }
 
+LayerWindow parseWindow(std::string_view text) {
+    if (text == "display") return LayerWindow::kDisplay;
+    if (text == "data") return LayerWindow::kData;
+    throw UsageError("--window expects display or data, not '" + std::string(text) + "'");
+}
+
 }  // namespace
 
 RenderOptions parseRenderOptions(std::span<const std::string> args) {
@@ -57,6 +63,8 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             options.depth = parseDepth(arguments.takeValue());
         } else if (option == "--out-depth") {
             options.outDepth = parseOutDepth(arguments.takeValue());
+        } else if (option == "--window") {
+            options.window = parseWindow(arguments.takeValue());
         } else if (option == "--compression") {
             options.compression.method = std::string(arguments.takeValue());
         } else if (option == "--quality") {

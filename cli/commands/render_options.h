@@ -10,6 +10,7 @@
 #include "base/sample_depth.h"
 #include "base/tool_image.h"
 #include "effect/effect_settings.h"
+#include "files/layer_window.h"
 #include "files/output_format.h"
 #include "sequences/frame_pattern.h"
 
@@ -22,8 +23,9 @@ struct RenderOptions {
     std::optional<pqhost::Depth> depth;   // the render depth; unset: defaultRenderDepth
     std::optional<SampleDepth> outDepth;  // unset: the input's, or the least held without loss
     Compression compression;
-    A_long downsample = 1;   // 1 to 16
-    bool classic = false;    // frame setup and render, not the smart commands
+    LayerWindow window = LayerWindow::kDisplay;  // --window: what of each image is tiled
+    A_long downsample = 1;                       // 1 to 16
+    bool classic = false;                        // frame setup and render, not the smart commands
     bool acceptCap = false;  // a result over the host's limit is written cut, not refused
     unsigned threads = 0;    // iterate threads; 0: one per core
     unsigned jobs = 0;       // frames of a sequence in flight; 0: the default

@@ -109,17 +109,27 @@ Failure movieFailure(const std::filesystem::path& path) {
                    path.filename().string() + " frame.%04d.png)");
 }
 
+void checkSize(const std::filesystem::path& path, int width, int height) {
+    if (width > kMaxLayerSize || height > kMaxLayerSize)
+        throw Failure("input too large: " + quotedPath(path) + " is " + std::to_string(width) +
+                      "x" + std::to_string(height) + ", the limit is " +
+                      std::to_string(kMaxLayerSize) + " pixels a side");
+}
+
 void checkReadable(const std::filesystem::path& path, const OIIO::ImageSpec& spec) {
     if (spec.get_int_attribute("oiio:Movie") != 0) throw movieFailure(path);
     if (spec.deep || spec.depth != 1)
         throw readFailure(path, "deep and volume images are not supported");
     if (spec.width < 1 || spec.height < 1 || spec.nchannels < 1)
         throw readFailure(path, "the image is empty");
-    if (spec.width > kMaxLayerSize || spec.height > kMaxLayerSize)
-        throw Failure("input too large: " + quotedPath(path) + " is " + std::to_string(spec.width) +
-                      "x" + std::to_string(spec.height) + ", the limit is " +
-                      std::to_string(kMaxLayerSize) + " pixels a side");
+    checkSize(path, spec.width, spec.height);
     requireExactRendering(path, spec);
+}
+
+// The layer the effect tiles: each side at least a pixel and at most the host's limit.
+void checkLayer(const std::filesystem::path& path, const PixelRect& layer) {
+    if (layer.width < 1 || layer.height < 1) throw readFailure(path, "the display window is empty");
+    checkSize(path, layer.width, layer.height);
 }
 
 // Whether a subimage holds pixels as its header said when the file was checked.
@@ -131,10 +141,12 @@ bool sameImage(const OIIO::ImageSpec& now, const OIIO::ImageSpec& checked) {
 }
 
 InputPart readPart(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,
-                   std::optional<pqhost::Depth> depth) {
+                   std::optional<pqhost::Depth> depth, LayerWindow window) {
     InputPart part;
     part.spec = in.spec();
     checkReadable(path, part.spec);
+    part.layer = layerWindow(part.spec, window);
+    checkLayer(path, part.layer);
     part.fileDepth = sampleDepthOf(part.spec);
     part.plan = planChannels(part.spec.nchannels, part.spec.channelnames, part.spec.alpha_channel);
     const pqhost::Depth renderDepth = depth.value_or(defaultRenderDepth(part.fileDepth));
@@ -145,6 +157,8 @@ InputPart readPart(OIIO::ImageInput& in, int subimage, const std::filesystem::pa
         case pqhost::Depth::k16: readPixels<std::uint16_t>(in, subimage, path, part); break;
         case pqhost::Depth::kFloat: readPixels<float>(in, subimage, path, part); break;
     }
+    if (part.layer != dataWindow(part.spec))
+        part.images = placeInLayer(part.images, dataWindow(part.spec), part.layer);
     return part;
 }
 
@@ -219,7 +233,8 @@ SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
     return SampleDepth::kFloat;
 }
 
-InputImageFile::InputImageFile(const std::filesystem::path& path) : path_(path) {
+InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow window)
+    : path_(path), window_(window) {
     requireRegularInput(path);
     if (checkPngStructure(path)) throw movieFailure(path);
 
@@ -231,6 +246,7 @@ InputImageFile::InputImageFile(const std::filesystem::path& path) : path_(path) 
     for (int subimage = 0; in_->seek_subimage(subimage, 0); ++subimage) {
         headers_.push_back(in_->spec());
         checkReadable(path, headers_.back());
+        checkLayer(path, layerWindow(headers_.back(), window));
     }
     // A failed seek past the last subimage leaves a message that tells nothing.
     (void)in_->geterror();
@@ -253,7 +269,7 @@ InputFile InputImageFile::read(std::optional<pqhost::Depth> depth) {
         if (!in_->seek_subimage(subimage, 0)) throw readFailure(path_, firstLine(in_->geterror()));
         if (!sameImage(in_->spec(), headers_[static_cast<std::size_t>(subimage)]))
             throw readFailure(path_, "the file changed while it was read");
-        file.parts.push_back(readPart(*in_, subimage, path_, depth));
+        file.parts.push_back(readPart(*in_, subimage, path_, depth, window_));
         if (in_->seek_subimage(subimage, 1)) file.hasMipLevels = true;
     }
     (void)in_->geterror();

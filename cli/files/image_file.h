@@ -18,6 +18,7 @@
 #include "base/sample_depth.h"
 #include "base/tool_image.h"
 #include "files/channel_mapping.h"
+#include "files/layer_window.h"
 
 namespace cli {
 
@@ -48,6 +49,7 @@ struct InputPart {
     OIIO::ImageSpec spec;  // as the file describes the subimage
     ChannelPlan plan;
     SampleDepth fileDepth = SampleDepth::k8;
+    PixelRect layer;                    // the window the images hold, in the file's pixels
     std::vector<pqhost::Image> images;  // the plan's host images, rows packed
 };
 
@@ -63,7 +65,9 @@ struct InputFile {
 // deep and volume images, and for a file too small for the pixels its header claims.
 class InputImageFile {
 public:
-    explicit InputImageFile(const std::filesystem::path& path);
+    // Each subimage is read as its window `window`, the layer that is tiled.
+    explicit InputImageFile(const std::filesystem::path& path,
+                            LayerWindow window = LayerWindow::kDisplay);
     ~InputImageFile();
     InputImageFile(const InputImageFile&) = delete;
     InputImageFile& operator=(const InputImageFile&) = delete;
@@ -76,6 +80,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    LayerWindow window_;
     std::unique_ptr<OIIO::ImageInput> in_;
     std::vector<OIIO::ImageSpec> headers_;
 };

@@ -179,16 +179,24 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
     for (const SampleDepth channel : layout.channelDepths)
         out.channelformats.push_back(typeOf(channel));
 
-    // The expansion grows both windows on each side by what it added there. Formats without
-    // windows place the image at the origin.
+    // The expansion grows the tiled layer on each side by what it added there: a tiled
+    // display window is the frame, which both windows cover; a tiled data window grows, and
+    // the display window with it. Formats without windows place the image at the origin.
     if (format.holdsWindows) {
         const A_long n = geometry.downsample;
-        out.x = floorDiv(in.x, n) - geometry.origin.h;
-        out.y = floorDiv(in.y, n) - geometry.origin.v;
-        out.full_x = floorDiv(in.full_x, n) - geometry.origin.h;
-        out.full_y = floorDiv(in.full_y, n) - geometry.origin.v;
-        out.full_width = ceilDiv(in.full_width, n) + geometry.width - ceilDiv(in.width, n);
-        out.full_height = ceilDiv(in.full_height, n) + geometry.height - ceilDiv(in.height, n);
+        out.x = floorDiv(part.layer.x, n) - geometry.origin.h;
+        out.y = floorDiv(part.layer.y, n) - geometry.origin.v;
+        if (part.layer == displayWindow(in)) {
+            out.full_x = out.x;
+            out.full_y = out.y;
+            out.full_width = out.width;
+            out.full_height = out.height;
+        } else {
+            out.full_x = floorDiv(in.full_x, n) - geometry.origin.h;
+            out.full_y = floorDiv(in.full_y, n) - geometry.origin.v;
+            out.full_width = ceilDiv(in.full_width, n) + geometry.width - ceilDiv(in.width, n);
+            out.full_height = ceilDiv(in.full_height, n) + geometry.height - ceilDiv(in.height, n);
+        }
     }
     if (tilesFit(format, in)) {
         out.tile_width = in.tile_width;

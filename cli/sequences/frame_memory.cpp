@@ -72,13 +72,18 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         const std::uint64_t pixel = pqhost::pixelSize(depth);
         const auto images = static_cast<std::uint64_t>(
             planChannels(spec.nchannels, spec.channelnames, spec.alpha_channel).images());
-        const std::uint64_t outWidth = outputSide(width, e.left, e.right, n);
-        const std::uint64_t outHeight = outputSide(height, e.up, e.down, n);
+        // The tiled layer's images, and while the data window is placed into them, its own.
+        const PixelRect layer = layerWindow(spec, request.window);
+        const auto layerWidth = static_cast<std::uint64_t>(std::max(layer.width, 0));
+        const auto layerHeight = static_cast<std::uint64_t>(std::max(layer.height, 0));
+        const std::uint64_t outWidth = outputSide(layerWidth, e.left, e.right, n);
+        const std::uint64_t outHeight = outputSide(layerHeight, e.up, e.down, n);
 
-        const std::uint64_t inImages = images * pixel * width * height;
+        const std::uint64_t inImages = images * pixel * layerWidth * layerHeight;
         const std::uint64_t outImages = images * pixel * outWidth * outHeight;
         total += inImages + outImages;
-        if (n > 1) total += pixel * ceilDiv(width, n) * ceilDiv(height, n);
+        if (layer != dataWindow(spec)) total += images * pixel * width * height;
+        if (n > 1) total += pixel * ceilDiv(layerWidth, n) * ceilDiv(layerHeight, n);
         const std::uint64_t sampleBytes = std::max<std::uint64_t>(spec.format.size(), 1);
         const std::uint64_t inRow = width * channels * sampleBytes;
         const std::uint64_t outRow = outWidth * channels * sizeof(float);

@@ -11,6 +11,7 @@
 
 #include "base/tool_image.h"
 #include "effect/effect_settings.h"
+#include "files/layer_window.h"
 
 namespace cli {
 
@@ -18,7 +19,8 @@ struct FrameMemoryRequest {
     std::optional<pqhost::Depth> depth;  // the render depth; unset: each subimage's default
     EffectSettings effect;               // the expansion on each side
     A_long downsample = 1;
-    std::string_view outputFormat;  // OpenImageIO's name of the output's format
+    std::string_view outputFormat;               // OpenImageIO's name of the output's format
+    LayerWindow window = LayerWindow::kDisplay;  // the window of each subimage that is tiled
 };
 
 // Every subimage's host images in and out (the output side grown by the expansion and held to

@@ -141,7 +141,7 @@ TEST(ImageFile, HalfFloatAndSixteenBitFilesRenderAsFloat) {
     EXPECT_EQ(pixelsOf<PF_PixelFloat>(sixteen.parts.at(0).images.at(0))[0].red, 1.0f);
 }
 
-TEST(ImageFile, ADataWindowAwayFromTheOriginReadsWhole) {
+TEST(ImageFile, ADataWindowAwayFromTheOriginReadsWholeAsTheLayer) {
     const TempDirectory dir;
     std::vector<float> samples(3 * 70 * 4);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i);
@@ -152,7 +152,10 @@ TEST(ImageFile, ADataWindowAwayFromTheOriginReadsWhole) {
     ASSERT_TRUE(out->open((dir / "window.exr").string(), spec));
     ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, samples.data()));
     ASSERT_TRUE(out->close());
-    const Image image = readColour(dir / "window.exr", std::nullopt);
+    const Image image = cli::InputImageFile(dir / "window.exr", cli::LayerWindow::kData)
+                            .read(std::nullopt)
+                            .parts.at(0)
+                            .images.at(0);
     ASSERT_EQ(image.width(), 3);
     ASSERT_EQ(image.height(), 70);
     const auto pixels = pixelsOf<PF_PixelFloat>(image);

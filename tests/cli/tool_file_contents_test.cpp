@@ -398,24 +398,95 @@ TEST(ToolKeepsFileContents, ThePaletteOfAPngBecomesItsColours) {
     EXPECT_EQ(output.spec.width, input.spec.width + 8);
 }
 
-TEST(ToolKeepsFileContents, TheDataAndDisplayWindowsGrowWithTheExpansion) {
+// A half RGBA OpenEXR whose display window is kWidth x kHeight at the origin and whose data
+// window is `data`; returns its samples as floats.
+std::vector<float> writeWindowed(const std::filesystem::path& path, OIIO::ROI data) {
+    auto out = OIIO::ImageOutput::create(path.string());
+    OIIO::ImageSpec spec(data.width(), data.height(), 4, OIIO::TypeDesc::HALF);
+    spec.x = data.xbegin;
+    spec.y = data.ybegin;
+    spec.full_width = kWidth;
+    spec.full_height = kHeight;
+    std::vector<float> samples(data.npixels() * 4);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = sampleFor(OIIO::TypeDesc::HALF, i / 4, i % 4);
+    if (!out->open(path.string(), spec) ||
+        !out->write_image(OIIO::TypeDesc::FLOAT, samples.data()) || !out->close())
+        throw std::runtime_error(out->geterror());
+    return samples;
+}
+
+// The display window as the frame shows it: the data window's samples where it covers the
+// frame, transparent black elsewhere.
+std::vector<float> asFrame(const std::vector<float>& samples, OIIO::ROI data) {
+    std::vector<float> frame(kWidth * kHeight * 4, 0.0f);
+    for (int y = std::max(data.ybegin, 0); y < std::min(data.yend, kHeight); ++y)
+        for (int x = std::max(data.xbegin, 0); x < std::min(data.xend, kWidth); ++x)
+            for (int c = 0; c < 4; ++c)
+                frame[static_cast<std::size_t>((y * kWidth + x) * 4 + c)] =
+                    samples[static_cast<std::size_t>(
+                        ((y - data.ybegin) * data.width() + x - data.xbegin) * 4 + c)];
+    return frame;
+}
+
+TEST(ToolKeepsFileContents, TheDisplayWindowIsTiledAndBothWindowsCoverTheEnlargedFrame) {
+    const struct {
+        const char* what;
+        OIIO::ROI data;
+        const char* warning;  // about the data left out; empty: none
+    } cases[] = {
+        {"a region inside the frame", OIIO::ROI(5, 13, 4, 10), ""},
+        {"overscan around the frame", OIIO::ROI(-2, kWidth + 3, -1, kHeight + 2), "all 25x21"},
+        {"data apart from the frame", OIIO::ROI(100, 104, -7, -3), "all 4x4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDirectory dir;
+        const std::vector<float> samples = writeWindowed(dir / "in.exr", c.data);
+        std::vector<std::string> args{"render", dir / "in.exr", dir / "out.exr"};
+        args.insert(args.end(), kExpansion.begin(), kExpansion.end() - 1);  // not quiet
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string warning =
+            *c.warning == '\0'
+                ? ""
+                : "parquell render: warning: " + cli::quotedPath(dir / "in.exr") +
+                      " has data outside its 20x18 display window (overscan), which the tiles "
+                      "leave out: --window data tiles " +
+                      c.warning + " of its data window\n";
+        EXPECT_EQ(run.err, warning);
+        const RawImage<float> output = readAll(dir / "out.exr").at(0);
+        const OIIO::ImageSpec& spec = output.spec;
+        EXPECT_EQ(OIIO::ROI(spec.x, spec.x + spec.width, spec.y, spec.y + spec.height),
+                  OIIO::ROI(-2, kWidth + 1, -3, kHeight));
+        EXPECT_EQ(OIIO::ROI(spec.full_x, spec.full_x + spec.full_width, spec.full_y,
+                            spec.full_y + spec.full_height),
+                  OIIO::ROI(-2, kWidth + 1, -3, kHeight));
+        EXPECT_EQ(output.samples, repeated(asFrame(samples, c.data), 4));
+    }
+}
+
+TEST(ToolKeepsFileContents, TheDataWindowIsTiledOnAskingAndBothWindowsGrowWithTheExpansion) {
     const TempDirectory dir;
     writeFile(dir / "window.exr", {specOf(4, OIIO::TypeDesc::HALF, [](OIIO::ImageSpec& s) {
                   s.x = 100;
                   s.y = -7;
               })});
     // The display window as written: 20x18 at the origin; the data window at (100, -7).
-    std::vector<std::string> args{"render", dir / "window.exr", dir / "out.exr"};
+    std::vector<std::string> args{"render", dir / "window.exr", dir / "out.exr", "--window",
+                                  "data"};
     args.insert(args.end(), kExpansion.begin(), kExpansion.end());
     const ToolRun run = runTool(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    const OIIO::ImageSpec spec = readAll(dir / "out.exr").at(0).spec;
+    const RawImage<float> output = readAll(dir / "out.exr").at(0);
+    const OIIO::ImageSpec& spec = output.spec;
     EXPECT_EQ(spec.x, 98);
     EXPECT_EQ(spec.y, -10);
     EXPECT_EQ(spec.full_x, -2);
     EXPECT_EQ(spec.full_y, -3);
     EXPECT_EQ(spec.full_width, kOutWidth);
     EXPECT_EQ(spec.full_height, kOutHeight);
+    EXPECT_EQ(output.samples, repeated(readAll(dir / "window.exr").at(0).samples, 4));
 }
 
 TEST(ToolKeepsFileContents, EverySubimageIsRenderedAndKept) {
