@@ -179,8 +179,9 @@ private:
         checkSubimages(files.input, headers.size(), format_);
         FrameOutcome outcome;
         for (const OIIO::ImageSpec& header : headers) {
+            const PixelRect layer = layerWindow(header, options_.window);
             const ResultSize result =
-                uncappedResult(header.width, header.height, options_.effect, options_.downsample);
+                uncappedResult(layer.width, layer.height, options_.effect, options_.downsample);
             if (!cutByCap(result)) continue;
             if (!options_.acceptCap)
                 throw Failure(quotedPath(files.input) + ": " + capCutText(result) +
