@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "anchor_cases.h"
+#include "bench_pool.h"
 #include "frame_geometry.h"
 #include "opencv_types.h"
-#include "pqhost/worker_pool.h"
 #include "test_images.h"
 
 namespace pqbench {
@@ -17,12 +17,6 @@ namespace {
 cv::Mat wrap(PixelBuffer& buffer, Depth depth) {
     return cv::Mat(buffer.height, buffer.width, openCvType(depth), buffer.bytes.data(),
                    buffer.rowBytes);
-}
-
-// The kind of pool our host iterates on, so thread start-up never enters a measurement.
-pqhost::WorkerPool& sharedPool() {
-    static pqhost::WorkerPool pool;
-    return pool;
 }
 
 void memsetOneThread(benchmark::State& state, Depth depth) {
@@ -54,7 +48,7 @@ void memsetAllThreads(benchmark::State& state, Depth depth) {
     };
     for (auto _ : state) {
         nextBand = 0;
-        sharedPool().run(static_cast<unsigned>(allThreads()), task);
+        benchPool().run(static_cast<unsigned>(allThreads()), task);
         benchmark::ClobberMemory();
     }
 }

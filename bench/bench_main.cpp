@@ -13,6 +13,7 @@
 #include "growth_cases.h"
 #include "host_floor_cases.h"
 #include "results_table.h"
+#include "row_span_cases.h"
 
 int main(int argc, char** argv) {
     // Defaults that keep a full run within minutes; later flags on the command line win. The
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     pqbench::registerHostFloorCases();
     pqbench::registerEffectCases(baselineModule);
     pqbench::registerGrowthCases();
+    pqbench::registerRowSpanCases();
 
     std::cerr << "Running the cases' repetitions in random order; each median is reported as "
                  "its last repetition ends, the table after all of them.\n";

@@ -27,6 +27,8 @@ std::string caseName(const CaseInfo& info) {
         case CaseKind::kGrowth:
             return std::string("growth/") + modeName(info.mode) + blend + "/" + depth + threads +
                    "/" + std::to_string(info.outputPixels) + "px";
+        case CaseKind::kRowSpans:
+            return std::string("rows/") + modeName(info.mode) + blend + "/" + depth + threads;
     }
     return "unknown";
 }

@@ -22,6 +22,7 @@ enum class CaseKind {
     kHostFloor,  // our host's iterate suite with a kernel that writes a constant
     kEffect,     // the effect through MainEntry, smart path
     kGrowth,     // the effect at growing output sizes
+    kRowSpans,   // the engine's row renderer on the output image, no host
 };
 
 struct CaseInfo {
@@ -30,8 +31,8 @@ struct CaseInfo {
     int threads = 1;
     std::int64_t outputPixels = 0;
     int border = -1;          // kBorder: the OpenCV border type
-    TilingMode mode = 0;      // kEffect, kGrowth
-    double blendPercent = 0;  // kEffect, kGrowth
+    TilingMode mode = 0;      // kEffect, kGrowth, kRowSpans
+    double blendPercent = 0;  // kEffect, kGrowth, kRowSpans
     bool baseline = false;    // kEffect: timed with the baseline module instead
     std::string name;         // set by registerCase
 };

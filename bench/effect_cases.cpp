@@ -1,15 +1,12 @@
 // The effect through MainEntry and our host, smart path, on the main frame.
 #include "effect_cases.h"
 
-#include <opencv2/core.hpp>
-
-#include <cstring>
 #include <set>
 #include <tuple>
 
 #include "effect_module.h"
 #include "frame_geometry.h"
-#include "opencv_types.h"
+#include "peer_check.h"
 #include "smart_frame.h"
 
 namespace pqbench {
@@ -21,25 +18,6 @@ constexpr TilingMode kModes[] = {
     TILING_ROSETTE,     TILING_RANDOM,          TILING_NONE,           TILING_TURN_CW,
     TILING_TURN_CCW,    TILING_TWIST,           TILING_SLIDE,          TILING_BRICK};
 
-// The peer comparison is only fair if both make the same picture: the effect's frame must
-// equal copyMakeBorder's with the matching border, byte for byte.
-bool matchesPeer(const pqhost::Image& input, const pqhost::Image& output, Depth depth, int border) {
-    const cv::Mat source(input.height(), input.width(), openCvType(depth),
-                         const_cast<PF_PixelPtr>(input.world()->data),
-                         static_cast<std::size_t>(input.rowbytes()));
-    cv::Mat expected;
-    cv::copyMakeBorder(source, expected, kExpandY, kExpandY, kExpandX, kExpandX, border);
-    const auto* data = reinterpret_cast<const unsigned char*>(output.world()->data);
-    const std::size_t rowBytes = static_cast<std::size_t>(expected.cols) * expected.elemSize();
-    for (int y = 0; y < expected.rows; ++y) {
-        if (std::memcmp(expected.ptr(y), data + static_cast<std::ptrdiff_t>(y) * output.rowbytes(),
-                        rowBytes) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void renderEffect(benchmark::State& state, pqhost::Effect& effect, Depth depth, int threads,
                   TilingMode mode, double blend) {
     setEffectParams(effect, kExpandX, kExpandY, mode, blend);
@@ -50,8 +28,11 @@ void renderEffect(benchmark::State& state, pqhost::Effect& effect, Depth depth, 
     static std::set<std::tuple<const pqhost::Effect*, Depth, int, TilingMode>> checked;
     const int border = matchingBorder(mode);
     if (border >= 0 && blend == 0 && checked.insert({&effect, depth, threads, mode}).second) {
-        if (frame.render(unsignedThreads) != PF_Err_NONE ||
-            !matchesPeer(input, frame.output(), depth, border)) {
+        const bool rendered = frame.render(unsignedThreads) == PF_Err_NONE;
+        const pqhost::Image& output = frame.output();
+        if (!rendered ||
+            !matchesPeer(input.world()->data, static_cast<std::size_t>(input.rowbytes()),
+                         output.world()->data, output.rowbytes(), depth, border)) {
             state.SkipWithError("the frame differs from copyMakeBorder's");
             return;
         }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include <opencv2/core.hpp>
+
 namespace pqbench {
 namespace {
 
@@ -28,11 +30,21 @@ std::string caseLabel(const CaseInfo& info) {
         case CaseKind::kGrowth:
             return std::string(modeName(info.mode)) + ", blend " +
                    withDecimals(info.blendPercent, 0) + "%";
+        case CaseKind::kRowSpans:
+            return std::string("rows: ") + modeName(info.mode) + ", blend " +
+                   withDecimals(info.blendPercent, 0) + "%";
     }
     return "?";
 }
 
 bool isFullHd(const CaseInfo& info) { return info.kind != CaseKind::kGrowth; }
+
+// The row renderer's peer: the matching border, and the plain wrap for the modes that have
+// none, which are held to a multiple of it.
+int rowSpanPeer(TilingMode mode) {
+    const int border = matchingBorder(mode);
+    return border >= 0 ? border : cv::BORDER_WRAP;
+}
 
 struct Verdict {
     std::string what;
@@ -121,15 +133,17 @@ void ResultsTable::printMainTable(std::ostream& out) const {
     out << "Median wall time of " << std::max(repetitions_, 1)
         << " repetitions; ratios are this case's time over the anchor's (below 1: faster).\n"
         << "Threads: 1 or all " << allThreads() << ". Ratio to memset and to the host floor at "
-        << "the same depth and threads; to copyMakeBorder (one thread) of the matching border.\n";
+        << "the same depth and threads; to copyMakeBorder (one thread) of the matching border.\n"
+        << "Rows: the engine's row renderer with RGBA pixels, no host; against copyMakeBorder "
+        << "BORDER_WRAP where no border matches, and x module: over the effect's same case.\n";
     const bool baseline = hasBaseline();
     if (baseline) {
         out << "Baseline: the same case with the baseline module, in the same run; its ratio to "
                "the floor, and this case's time over the baseline's.\n";
     }
     out << "\n| case | depth | threads | median ms | MP/s | x memset | x floor | x copyMakeBorder |"
-        << (baseline ? " baseline ms | baseline x floor | x baseline |\n" : "\n")
-        << "|---|---|---|---|---|---|---|---|" << (baseline ? "---|---|---|\n" : "\n");
+        << " x module |" << (baseline ? " baseline ms | baseline x floor | x baseline |\n" : "\n")
+        << "|---|---|---|---|---|---|---|---|---|" << (baseline ? "---|---|---|\n" : "\n");
     for (Depth depth : kAllDepths) {
         for (const CaseInfo& info : registeredCases()) {
             if (info.depth != depth || !isFullHd(info) || info.baseline) continue;
@@ -139,6 +153,7 @@ void ResultsTable::printMainTable(std::ostream& out) const {
             std::string memsetRatio = "-";
             std::string floorRatio = "-";
             std::string borderRatio = "-";
+            std::string moduleRatio = "-";
             if (info.kind != CaseKind::kMemset) {
                 memsetRatio = ratio(ms, find(CaseKind::kMemset, depth, info.threads));
             }
@@ -149,13 +164,21 @@ void ResultsTable::printMainTable(std::ostream& out) const {
                     borderRatio = ratio(ms, find(CaseKind::kBorder, depth, 1, 0, 0, border));
                 }
             }
+            if (info.kind == CaseKind::kRowSpans) {
+                if (info.blendPercent == 0) {
+                    borderRatio =
+                        ratio(ms, find(CaseKind::kBorder, depth, 1, 0, 0, rowSpanPeer(info.mode)));
+                }
+                moduleRatio = ratio(
+                    ms, find(CaseKind::kEffect, depth, info.threads, info.mode, info.blendPercent));
+            }
             std::string median = ms ? withDecimals(*ms, 2) : "-";
             if (error != errors_.end()) median = "error: " + error->second;
             const std::string rate =
                 ms ? withDecimals(static_cast<double>(info.outputPixels) / (*ms * 1e3), 0) : "-";
             out << "| " << caseLabel(info) << " | " << depthName(depth) << " | " << info.threads
                 << " | " << median << " | " << rate << " | " << memsetRatio << " | " << floorRatio
-                << " | " << borderRatio << " |";
+                << " | " << borderRatio << " | " << moduleRatio << " |";
             if (baseline) {
                 const std::optional<double> baselineMs = find(
                     CaseKind::kEffect, depth, info.threads, info.mode, info.blendPercent, -1, true);
@@ -221,8 +244,40 @@ void ResultsTable::printTargets(std::ostream& out) const {
     std::vector<Verdict> blendedFloor;
     std::vector<Verdict> blend;
     std::vector<Verdict> growth;
+    std::vector<Verdict> rowPeer;
+    std::vector<Verdict> rowEveryMode;
+    std::vector<Verdict> rowBlend;
+    std::vector<Verdict> rowMemset;
     for (const CaseInfo& info : registeredCases()) {
         if (info.baseline) continue;
+        if (info.kind == CaseKind::kRowSpans) {
+            const std::optional<double> ms = medianMs(info.name);
+            const std::string what = caseLabel(info) + ", " + depthName(info.depth) + ", " +
+                                     std::to_string(info.threads) + " threads";
+            const auto over = [&](std::optional<double> anchorMs) {
+                return ms && anchorMs ? std::optional(*ms / *anchorMs) : std::nullopt;
+            };
+            const int border = rowSpanPeer(info.mode);
+            const std::optional<double> peerMs =
+                find(CaseKind::kBorder, info.depth, 1, 0, 0, border);
+            if (info.threads == 1 && info.blendPercent == 0) {
+                const std::string peerWhat = what + " / copyMakeBorder " + borderName(border);
+                if (matchingBorder(info.mode) >= 0) {
+                    rowPeer.push_back({peerWhat, over(peerMs), 1.0, false});
+                }
+                rowEveryMode.push_back({peerWhat, over(peerMs), 3.0, false});
+            }
+            if (info.threads == 1 && info.blendPercent == 100) {
+                rowBlend.push_back({what + " / blend 0%",
+                                    over(find(CaseKind::kRowSpans, info.depth, 1, info.mode, 0)),
+                                    4.0, false});
+            }
+            if (info.threads == all && info.mode == TILING_REPEAT && info.blendPercent == 0) {
+                rowMemset.push_back({what + " / memset",
+                                     over(find(CaseKind::kMemset, info.depth, all)), 2.0, false});
+            }
+            continue;
+        }
         const auto overFloor = [&](double limit) {
             const std::optional<double> ms = medianMs(info.name);
             const std::optional<double> floorMs =
@@ -285,6 +340,18 @@ void ResultsTable::printTargets(std::ostream& out) const {
     printVerdicts(out, "blend 100% within 3 x the same mode at blend 0", blend);
     printVerdicts(out, "time per pixel within 1.3 x from the smallest to the largest output",
                   growth);
+    printVerdicts(out,
+                  "rows, one thread: Repeat, Unfold, Slide at blend 0 at most copyMakeBorder's "
+                  "time with the matching border",
+                  rowPeer);
+    printVerdicts(out,
+                  "rows, one thread: every mode at blend 0 within 3 x copyMakeBorder (the "
+                  "matching border, else BORDER_WRAP)",
+                  rowEveryMode);
+    printVerdicts(out, "rows, one thread: blend 100% within 4 x the same mode at blend 0",
+                  rowBlend);
+    printVerdicts(out, "rows, all threads: Repeat at blend 0 within 2 x memset on all threads",
+                  rowMemset);
     out << "\n";
 }
 

@@ -1,7 +1,12 @@
 #include "row_span_render.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "band_sample.h"
+#include "plane_runs.h"
 #include "tile_pixel.h"
 #include "tiling_mode_table.h"
 
@@ -35,10 +40,113 @@ bool liesInside(const RenderWindow& window, A_long width, A_long height) {
            window.top >= 0 && window.top <= window.bottom && window.bottom <= height;
 }
 
+// What every row of one call reads: the settings with their derived constants, and the input.
+struct RowRender {
+    TileRenderInfo info;
+    TileSource source;
+};
+
 template <typename Pixel>
-Pixel* outputRow(const PixelView<Pixel>& output, A_long y) {
-    return reinterpret_cast<Pixel*>(reinterpret_cast<unsigned char*>(output.topRow) +
-                                    std::int64_t{y} * output.rowBytes);
+Pixel loadPixel(const unsigned char* at) {
+    Pixel pixel;
+    std::memcpy(&pixel, at, sizeof pixel);
+    return pixel;
+}
+
+// The positions that blendPiece works on at once, with their mirror samples on the stack.
+constexpr A_long kPieceChunk = 256;
+
+// The blend of `count` output pixels at `to` that already hold their plain samples: plane
+// positions x, x + 1, ... of the row split as `row`, local columns local, local + 1, ... all
+// in the same part of the tile (its near band, its middle or its far band). A piece in a
+// band walks its mirror samples to the left, from the first pixel's mirror position on,
+// since every step right moves a mirror position one to the left.
+template <typename Pixel>
+void blendPiece(const RowRender& render, unsigned char* to, A_long x, A_long local, A_long count,
+                tile_detail::AxisSplit row, const BandSample& down,
+                tile_detail::AxisSplit mirrorRow, bool inColumnBand) {
+    const TileRenderInfo& info = render.info;
+    constexpr std::ptrdiff_t kSize = sizeof(Pixel);
+    Pixel vertical[kPieceChunk];
+    Pixel horizontal[kPieceChunk];
+    Pixel corner[kPieceChunk];
+    const auto into = [](Pixel* samples) {
+        return [samples](const PlaneRun& run) {
+            copyRun<Pixel>(reinterpret_cast<unsigned char*>(samples + run.start), run);
+        };
+    };
+    for (A_long done = 0; done < count; done += kPieceChunk) {
+        const A_long n = std::min(kPieceChunk, count - done);
+        const A_long chunkX = wrappingAdd(x, done);
+        const A_long chunkLocal = local + done;
+        if (down.inBand) {
+            forEachPlaneRun<Pixel>(info, render.source, mirrorRow, chunkX, false, n,
+                                   into(vertical));
+        }
+        if (inColumnBand) {
+            const BandSample across =
+                bandSample(chunkLocal, info.tileWidth, info.columnBands, info.invBlendWidthX);
+            const A_long mirrorX = wrappingAdd(chunkX, across.offset);
+            forEachPlaneRun<Pixel>(info, render.source, row, mirrorX, true, n, into(horizontal));
+            if (down.inBand) {
+                forEachPlaneRun<Pixel>(info, render.source, mirrorRow, mirrorX, true, n,
+                                       into(corner));
+            }
+        }
+        unsigned char* chunk = to + std::ptrdiff_t{done} * kSize;
+        for (A_long k = 0; k < n; ++k) {
+            const BandSample across =
+                bandSample(chunkLocal + k, info.tileWidth, info.columnBands, info.invBlendWidthX);
+            if (across.weight == 0.0 && down.weight == 0.0) continue;
+            unsigned char* at = chunk + std::ptrdiff_t{k} * kSize;
+            const Pixel blended = blendWithMirrors(
+                loadPixel<Pixel>(at), across, down, [&] { return horizontal[k]; },
+                [&] { return vertical[k]; }, [&] { return corner[k]; });
+            std::memcpy(at, &blended, sizeof blended);
+        }
+    }
+}
+
+// One output row of `count` pixels from plane position (x, y) on: each run of the plane row
+// copied, then, where the settings blend, the pixels in the bands of the tiles blended.
+template <typename Pixel>
+void renderRow(const RowRender& render, unsigned char* to, A_long x, A_long y, A_long count) {
+    using tile_detail::AxisSplit;
+    const TileRenderInfo& info = render.info;
+    const AxisSplit row = tile_detail::splitAxis(y, info.rowDivisor);
+    if (info.blendEnabled == 0) {
+        forEachPlaneRun<Pixel>(info, render.source, row, x, false, count, [&](const PlaneRun& run) {
+            copyRun<Pixel>(to + std::ptrdiff_t{run.start} * std::ptrdiff_t{sizeof(Pixel)}, run);
+        });
+        return;
+    }
+
+    const BandSample down =
+        bandSample(row.local, info.tileHeight, info.rowBands, info.invBlendWidthY);
+    const AxisSplit mirrorRow =
+        tile_detail::splitAxis(wrappingAdd(y, down.offset), info.rowDivisor);
+    const BandLimits bands = info.columnBands;
+    forEachPlaneRun<Pixel>(info, render.source, row, x, false, count, [&](const PlaneRun& run) {
+        unsigned char* runStart = to + std::ptrdiff_t{run.start} * std::ptrdiff_t{sizeof(Pixel)};
+        copyRun<Pixel>(runStart, run);
+        // The run's local columns first .. end - 1 fall into the near band, the middle and
+        // the far band, in this order; the near band wins where the two overlap.
+        const A_long first = run.local;
+        const A_long end = run.local + run.count;
+        const A_long middleStart = std::clamp(bands.nearEnd, first, end);
+        const A_long farStart = std::clamp(std::max(bands.farStart, bands.nearEnd), first, end);
+        const auto blend = [&](A_long from, A_long until, bool inColumnBand) {
+            if (from >= until) return;
+            blendPiece<Pixel>(
+                render, runStart + std::ptrdiff_t{from - first} * std::ptrdiff_t{sizeof(Pixel)},
+                wrappingAdd(x, run.start + (from - first)), from, until - from, row, down,
+                mirrorRow, inColumnBand);
+        };
+        blend(first, middleStart, true);
+        // The middle of a tile blends only along the horizontal seams.
+        if (down.weight != 0.0) blend(middleStart, farStart, false);
+        blend(farStart, end, true);
+    });
 }
 
 }  // namespace
@@ -50,14 +158,17 @@ bool renderRowSpans(const TileRenderInfo& settings, const PixelView<const Pixel>
         !liesInside(window, output.width, output.height)) {
         return false;
     }
-    TileRenderInfo info = settings;
-    deriveKernelConstants(info);
-    const TileSource tiles{reinterpret_cast<const unsigned char*>(source.topRow), source.rowBytes};
+    RowRender render{settings,
+                     {reinterpret_cast<const unsigned char*>(source.topRow), source.rowBytes}};
+    deriveKernelConstants(render.info);
+    const A_long count = window.right - window.left;
+    if (count == 0) return true;
+    const A_long x = wrappingAdd(window.left, render.info.offsetX);
     for (A_long y = window.top; y < window.bottom; ++y) {
-        Pixel* row = outputRow(output, y);
-        for (A_long x = window.left; x < window.right; ++x) {
-            row[x] = tilePixel<Pixel>(info.mode, info, tiles, x, y);
-        }
+        unsigned char* row = reinterpret_cast<unsigned char*>(output.topRow) +
+                             std::int64_t{y} * output.rowBytes +
+                             std::int64_t{window.left} * std::int64_t{sizeof(Pixel)};
+        renderRow<Pixel>(render, row, x, wrappingAdd(y, render.info.offsetY), count);
     }
     return true;
 }

@@ -54,6 +54,9 @@ inline CellTransform twistTurns(std::uint32_t k) {
     }
 }
 
+// How far Brick's odd rows move to the left, in columns.
+inline A_long brickShift(A_long tileWidth) { return (tileWidth - 1) / 2; }
+
 inline A_long clampToTile(A_long index, A_long local, A_long size) {
     if (index > 0) return size - 1;
     if (index < 0) return 0;
@@ -199,7 +202,7 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
         //            of those rows lie along the wrap, not along the tile boundary.
         case TILING_BRICK: {
             if (!isOdd(j)) break;
-            const A_long shift = (tileWidth - 1) / 2;
+            const A_long shift = brickShift(tileWidth);
             // u + shift wrapped into the tile, without forming a sum that could overflow.
             const A_long shifted = u >= tileWidth - shift ? u - (tileWidth - shift) : u + shift;
             pos = {shifted, v};
@@ -212,6 +215,15 @@ inline A_long clampToTile(A_long index, A_long local, A_long size) {
     }
     // clang-format on
     pos = {u, v};
+}
+
+// Along one row of a tile every layout shows its input in a straight line, pixel after pixel
+// (along an input row or column, either way, or one pixel over and over), except the odd rows
+// of Brick, which wrap their shift at local column W - shift. The local column where a tile
+// row's second straight piece starts: W for a row of one piece.
+inline A_long rowPieceBreak(TilingMode mode, A_long rowIndex, A_long tileWidth) {
+    if (mode != TILING_BRICK || !isOdd(rowIndex)) return tileWidth;
+    return tileWidth - brickShift(tileWidth);
 }
 
 }  // namespace tile_detail
