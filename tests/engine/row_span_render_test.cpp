@@ -150,7 +150,10 @@ TYPED_TEST(RowSpanRender, EqualsTheKernelForEveryModeShapeAndBlend) {
         A_long width;
         A_long height;
     };
-    constexpr Shape kShapes[] = {{1, 1}, {1, 7}, {9, 1}, {13, 9}, {8, 8}, {5, 17}, {31, 12}};
+    // One pixel, a column, a row, odd, square, tall, wide, and rows wider than the blend
+    // works on at once.
+    constexpr Shape kShapes[] = {{1, 1}, {1, 7},  {9, 1},   {13, 9},
+                                 {8, 8}, {5, 17}, {31, 12}, {600, 3}};
     // Fractions of the widest bands (a quarter of the tile) across and down.
     struct Blend {
         double across;
