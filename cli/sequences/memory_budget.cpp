@@ -13,37 +13,12 @@
 #include <sstream>
 
 #include "base/cli_error.h"
+#include "sequences/cgroup_memory.h"
 
 namespace cli {
 namespace {
 
 constexpr std::uint64_t kKiB = 1024;
-
-// A cgroup v2 file holding one number ("max" for none).
-std::optional<std::uint64_t> readCgroupValue(const std::string& path) {
-    std::ifstream in(path);
-    std::string text;
-    if (!(in >> text)) return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// The room left under the memory limit of this process's control group, if it has one.
-std::optional<std::uint64_t> cgroupRoom() {
-    std::ifstream self("/proc/self/cgroup");
-    std::string line;
-    while (std::getline(self, line)) {
-        if (!line.starts_with("0::")) continue;
-        const std::string group = "/sys/fs/cgroup" + line.substr(3);
-        const std::optional<std::uint64_t> limit = readCgroupValue(group + "/memory.max");
-        if (!limit) return std::nullopt;
-        const std::uint64_t used = readCgroupValue(group + "/memory.current").value_or(0);
-        return *limit > used ? *limit - used : 0;
-    }
-    return std::nullopt;
-}
 
 std::optional<std::uint64_t> memAvailable() {
     std::ifstream meminfo("/proc/meminfo");
@@ -112,7 +87,7 @@ void MemoryBudget::release(std::uint64_t bytes) {
 
 std::uint64_t availableMemory() {
     const std::optional<std::uint64_t> machine = memAvailable();
-    const std::optional<std::uint64_t> group = cgroupRoom();
+    const std::optional<std::uint64_t> group = cgroupMemoryRoom();
     if (machine && group) return std::min(*machine, *group);
     return machine.value_or(group.value_or(0));
 }
