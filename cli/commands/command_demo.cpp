@@ -12,7 +12,7 @@
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
 #include "files/output_format.h"
-#include "outputs/replacement_file.h"
+#include "outputs/interrupted_writes.h"
 #include "outputs/stale_temporary_files.h"
 #include "sheet/contact_sheet.h"
 #include "sheet/test_card.h"
@@ -88,7 +88,10 @@ int runDemo(std::span<const std::string> args) {
         throw UsageError("the contact sheet is 8-bit with alpha: write it as .png, .webp or .tif");
     removeTemporaryFilesOnInterrupt();
     const std::filesystem::path directory = options.output.parent_path();
-    removeStaleTemporaryFiles(directory.empty() ? std::filesystem::path(".") : directory);
+    const auto isOutput = [&options](dev_t device, ino_t inode) {
+        return isFile(options.output, device, inode);
+    };
+    removeStaleTemporaryFiles(directory.empty() ? std::filesystem::path(".") : directory, isOutput);
     const auto start = std::chrono::steady_clock::now();
 
     EffectRunner runner(options.module ? *options.module : moduleBesideExecutable());

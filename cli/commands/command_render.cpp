@@ -21,7 +21,7 @@
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
 #include "files/output_spec.h"
-#include "outputs/replacement_file.h"
+#include "outputs/interrupted_writes.h"
 #include "outputs/stale_temporary_files.h"
 #include "sequences/frame_memory.h"
 #include "sequences/frame_plan.h"
@@ -40,8 +40,8 @@ std::string describeSettings(const EffectSettings& e) {
 }
 
 // The output directory exists and takes new files, before any frame is rendered; what killed
-// runs left in it is cleared away.
-void prepareOutputDirectory(const std::filesystem::path& directory) {
+// runs left in it is cleared away, but for the files that this run reads or writes.
+void prepareOutputDirectory(const std::filesystem::path& directory, const FramePlan& files) {
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error))
         throw Failure(
@@ -50,7 +50,15 @@ void prepareOutputDirectory(const std::filesystem::path& directory) {
     if (::access(directory.c_str(), W_OK | X_OK) != 0)
         throw Failure("cannot write in directory " + quotedPath(directory) + ": " +
                       std::generic_category().message(errno));
-    removeStaleTemporaryFiles(directory);
+    const auto usedByRun = [&files](dev_t device, ino_t inode) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const FrameFiles frame = files[i];
+            if (isFile(frame.input, device, inode) || isFile(frame.output, device, inode))
+                return true;
+        }
+        return false;
+    };
+    removeStaleTemporaryFiles(directory, usedByRun);
 }
 
 // An output that is a directory cannot be replaced: found before its frame is read.
@@ -89,7 +97,7 @@ public:
                              std::string(sampleDepthText(*options_.outDepth)) +
                              " pixels (it holds " + format_.depthsText() + ")");
         checkCompression(format_, options_.compression);
-        prepareOutputDirectory(files_.outputDirectory());
+        prepareOutputDirectory(files_.outputDirectory(), files_);
         if (!options_.frames) refuseDirectoryOutput(options_.output);
         if (options_.skipExisting) skipFinishedFrames();
     }

@@ -1,6 +1,7 @@
 #include "outputs/replacement_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,95 +9,182 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/cli_error.h"
-#include "base/limits.h"
+#include "outputs/interrupted_writes.h"
 #include "outputs/temporary_name.h"
 
 namespace cli {
 namespace {
 
-// The temporary files in the making, reachable from a signal handler: fixed storage, and a flag
-// per slot that is set only once the slot's path is complete. Each job has one file in the
-// making at a time, so a slot per job the options allow guards every one.
-constexpr int kSlots = static_cast<int>(kMaxThreads);
-constexpr std::size_t kPathCapacity = 4096;
-std::array<std::array<char, kPathCapacity>, kSlots> gTempPaths{};
-std::array<std::atomic<bool>, kSlots> gSlotUsed{};
-std::array<std::atomic<bool>, kSlots> gSlotReady{};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-// Numbers the temporary files of this process, so that concurrent writes never race for a name.
+// Numbers the names that files are first made under where the file system cannot make a file
+// without a name, so that concurrent writes never race for one.
 std::atomic<unsigned long> gNextSerial{0};
 
-constexpr std::array kFatalSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-int claimSlot(const std::string& path) {
-    if (path.size() >= kPathCapacity) return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        bool expected = false;
-        const auto at = static_cast<std::size_t>(i);
-        if (gSlotUsed[at].compare_exchange_strong(expected, true)) {
-            std::memcpy(gTempPaths[at].data(), path.c_str(), path.size() + 1);
-            gSlotReady[at].store(true);
-            return i;
-        }
-    }
-    return -1;  // more files in flight than slots: written all the same, just not guarded
-}
-
-void releaseSlot(int slot) {
-    if (slot < 0) return;
-    const auto at = static_cast<std::size_t>(slot);
-    gSlotReady[at].store(false);
-    gSlotUsed[at].store(false);
-}
-
-void removeTemporariesAndExit(int signal) {
-    const int interruptedErrno = errno;  // the interrupted code's, as every handler must keep it
-    for (std::size_t i = 0; i < kSlots; ++i)
-        if (gSlotReady[i].load()) ::unlink(gTempPaths[i].data());
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    ::sigaction(signal, &fallback, nullptr);
-    ::raise(signal);  // delivered as the handler returns, with the default action
-    errno = interruptedErrno;
-}
-
 std::string errnoText(int error = errno) { return std::generic_category().message(error); }
+
+// A path in fixed storage. A creation window builds paths without allocating: a signal handler
+// that waits for the window may have interrupted a thread that holds the allocator's lock.
+class PathBuffer {
+public:
+    bool set(std::string_view directory, std::string_view name) {
+        if (directory.size() + 1 + name.size() >= text_.size()) return false;
+        std::memcpy(text_.data(), directory.data(), directory.size());
+        text_[directory.size()] = '/';
+        std::memcpy(text_.data() + directory.size() + 1, name.data(), name.size());
+        text_[directory.size() + 1 + name.size()] = '\0';
+        return true;
+    }
+    bool setTemporaryName(std::string_view directory, ino_t inode) {
+        const std::array<char, kTemporaryNameLength + 1> name = temporaryNameOf(inode);
+        return set(directory, {name.data(), kTemporaryNameLength});
+    }
+    const char* c_str() const { return text_.data(); }
+
+private:
+    std::array<char, 4096> text_{};
+};
+
+// The temporary file, open, locked and under the name of its inode; fd -1 and errno set when
+// it could not be made.
+struct NewFile {
+    int fd = -1;
+    int guard = -1;
+    PathBuffer path;
+};
+
+// The lock that tells other runs the file is in use. Where the file system has no locks it
+// stays unlocked, and the cleanup, which needs the lock to remove a file, removes nothing.
+void lock(int fd) { (void)::flock(fd, LOCK_EX); }
+
+// Gives an unnamed file (O_TMPFILE) the name `path`; false with errno set when it cannot.
+bool linkUnnamed(int fd, const char* path) {
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return false;
+    return ::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0;  // without /proc, as root
+}
+
+// Locks the unnamed file and links it under the name of its inode; false with errno set.
+bool lockAndLink(int fd, std::string_view directory, CreationWindow& window, NewFile& file) {
+    lock(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return false;
+    if (!file.path.setTemporaryName(directory, info.st_ino)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    file.guard = window.guard(file.path.c_str());
+    if (linkUnnamed(fd, file.path.c_str())) return true;
+    const int error = errno;
+    releaseGuard(file.guard);
+    file.guard = -1;
+    errno = error;
+    return false;
+}
+
+// Made without a name (O_TMPFILE), locked, then linked under the name of its inode: nobody
+// sees the file before it is locked. A name taken (EEXIST) is a file that is not ours, since
+// it has another inode: another file is made. Leaves file.fd at -1 where the file system or
+// the process cannot do this.
+void createUnnamed(const std::string& directory, CreationWindow& window, NewFile& file) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (fd < 0) return;
+        if (lockAndLink(fd, directory, window, file)) {
+            file.fd = fd;
+            return;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EEXIST) return;
+    }
+}
+
+// Locks the file made under `first` and renames it to the name of its inode, never over a file
+// of that name; false with errno set.
+bool lockAndRename(int fd, const PathBuffer& first, std::string_view directory,
+                   CreationWindow& window, NewFile& file) {
+    lock(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return false;
+    if (!file.path.setTemporaryName(directory, info.st_ino)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    file.guard = window.guard(file.path.c_str());
+    if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, file.path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot refuse to replace: a name of this form is ours or nobody's.
+    if (errno == EINVAL && ::rename(first.c_str(), file.path.c_str()) == 0) return true;
+    const int error = errno;
+    releaseGuard(file.guard);
+    file.guard = -1;
+    errno = error;
+    return false;
+}
+
+// Made under a name that no cleanup considers, locked, then renamed to the name of its inode.
+// A process killed between the two leaves an empty file of the first name.
+void createNamed(const std::string& directory, CreationWindow& window, NewFile& file) {
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, ".parquell-%ld-%lu.new", static_cast<long>(::getpid()),
+                      gNextSerial++);
+        PathBuffer first;
+        if (!first.set(directory, name)) {
+            errno = ENAMETOOLONG;
+            return;
+        }
+        const int firstGuard = window.guard(first.c_str());
+        const int fd = ::open(first.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const bool named = fd >= 0 && lockAndRename(fd, first, directory, window, file);
+        const int error = errno;
+        if (fd >= 0 && !named) {
+            ::unlink(first.c_str());
+            ::close(fd);
+        }
+        releaseGuard(firstGuard);
+        if (named) {
+            file.fd = fd;
+            return;
+        }
+        errno = error;
+        if (error != EEXIST) return;  // EEXIST: a dead process's name, or a file not ours
+    }
+}
 
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
     const std::filesystem::path directory =
         target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
-    // O_EXCL makes the name ours alone; mode 0666 lets the umask decide, as for any new file.
-    // The name is registered before the file exists, so that a signal on any thread finds
-    // every file there is. A name taken already holds this process's id: a dead process's.
-    for (unsigned attempt = 0;; ++attempt) {
-        temp_ = directory / temporaryName(::getpid(), gNextSerial++);
-        slot_ = claimSlot(temp_.string());
-        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) break;
-        const int error = errno;
-        releaseSlot(slot_);
-        slot_ = -1;
-        if (error != EEXIST || attempt >= 1000)
-            throw Failure("cannot write in directory " + quotedPath(directory) + ": " +
-                          errnoText(error));
+    const std::string directoryText = directory.string();
+    NewFile file;
+    int error = 0;
+    {
+        CreationWindow window;
+        createUnnamed(directoryText, window, file);
+        if (file.fd < 0) createNamed(directoryText, window, file);
+        error = errno;
     }
-    // The lock tells a later run that this file is in use; nobody else has it yet.
-    ::flock(fd_, LOCK_EX | LOCK_NB);
+    if (file.fd < 0)
+        throw Failure("cannot write in directory " + quotedPath(directory) + ": " +
+                      errnoText(error));
+    fd_ = file.fd;
+    guard_ = file.guard;
+    temp_ = file.path.c_str();
 }
 
 ReplacementFile::~ReplacementFile() {
     if (!committed_) ::unlink(temp_.c_str());
     if (fd_ >= 0) ::close(fd_);
-    releaseSlot(slot_);
+    releaseGuard(guard_);
 }
 
 void ReplacementFile::commit() {
@@ -108,23 +196,17 @@ void ReplacementFile::commit() {
         ::fchmod(fd_, replaced.st_mode & 0777) != 0)
         throw fail(errno);
     if (::fsync(fd_) != 0) throw fail(errno);
+    // The lock stays with a second descriptor of the file until it has its final name, while
+    // the first is closed and checked (where closing reports a write, as over NFS).
+    const int lockHolder = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (lockHolder < 0) throw fail(errno);
     const int fd = fd_;
-    fd_ = -1;
+    fd_ = lockHolder;
     if (::close(fd) != 0) throw fail(errno);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) throw fail(errno);
     committed_ = true;
-}
-
-void removeTemporaryFilesOnInterrupt() {
-    struct sigaction handler {};
-    handler.sa_handler = removeTemporariesAndExit;
-    sigemptyset(&handler.sa_mask);
-    for (const int signal : kFatalSignals) sigaddset(&handler.sa_mask, signal);
-    for (const int signal : kFatalSignals) {
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-        ::sigaction(signal, &handler, nullptr);
-    }
+    ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace cli

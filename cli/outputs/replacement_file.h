@@ -10,9 +10,9 @@ namespace cli {
 
 class ReplacementFile {
 public:
-    // Creates the empty temporary file, open for reading and writing and locked for as long as
-    // this process has it open (see stale_temporary_files.h). Throws Failure when the directory
-    // cannot be written.
+    // Creates the empty temporary file, open for reading and writing and locked from before its
+    // name appears until it is renamed into place, so that no other run takes it for a killed
+    // run's (see stale_temporary_files.h). Throws Failure when the directory cannot be written.
     explicit ReplacementFile(std::filesystem::path target);
     ~ReplacementFile();  // removes the temporary file unless committed
     ReplacementFile(const ReplacementFile&) = delete;
@@ -31,14 +31,8 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temp_;
     int fd_ = -1;
-    int slot_ = -1;  // in the registry that removes temporary files on a fatal signal
+    int guard_ = -1;  // has a fatal signal remove the temporary file (interrupted_writes.h)
     bool committed_ = false;
 };
-
-// Removes the temporary files of unfinished writes when the process gets SIGINT, SIGTERM,
-// SIGHUP or SIGQUIT, then ends it as the signal would have. A signal that was ignored when the
-// process started (as under nohup) stays ignored. Installed once, at the start of a command
-// that writes files.
-void removeTemporaryFilesOnInterrupt();
 
 }  // namespace cli

@@ -1,15 +1,25 @@
 // Temporary files that a killed run of the tool left behind (kill -9, a crash, a power cut):
-// removed by the next run that writes beside them. A file is stale when the process its name
-// gives no longer exists and nobody holds the lock that a writing run keeps on it, so that a
-// live run's file is never touched, not even one of a run in another PID namespace.
+// removed by the next run that writes beside them. A file is stale when it is provably one of
+// the tool's (its name is the one its own inode gives, see temporary_name.h) and nobody holds
+// the lock that a writing run keeps on it from before its name appears until it is renamed
+// into place. Process ids play no part, so runs in other PID namespaces are told apart alike.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 
 namespace cli {
 
+// Whether the run reads or writes the file with this device and inode: never removed.
+using UsedByRun = std::function<bool(dev_t device, ino_t inode)>;
+
+// Whether `path` names the file with this device and inode (following links).
+bool isFile(const std::filesystem::path& path, dev_t device, ino_t inode);
+
 // Removes the stale temporary files of this tool in the directory; returns how many. Files
 // that cannot be examined are left alone.
-int removeStaleTemporaryFiles(const std::filesystem::path& directory);
+int removeStaleTemporaryFiles(const std::filesystem::path& directory, const UsedByRun& usedByRun);
 
 }  // namespace cli

@@ -1,20 +1,28 @@
-// The names of the tool's temporary files: short and of a fixed form, so that a temporary name
-// never exceeds a file system's name limit that the output's own name keeps to, and so that a
-// later run can tell the files of this tool, and the process that made each, from any other.
+// The names of the tool's temporary files: ".parquell-" and 16 hexadecimal digits, a fixed mix
+// of the file's own inode number, then ".part". A file bears such a name only if it was made
+// under it: a copy, or any other file named alike, has another inode and so another name.
+// Short and of a fixed length, so that a temporary name never exceeds a file system's name
+// limit that the output's own name keeps to.
 #pragma once
 
 #include <sys/types.h>
 
-#include <optional>
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace cli {
 
-// ".parquell-PID-N.part": at most 10 + 10 + 1 + 20 + 5 = 46 bytes, whatever the output's name.
-std::string temporaryName(pid_t pid, unsigned long serial);
+constexpr std::size_t kTemporaryNameLength = 10 + 16 + 5;
 
-// The process that made a file of that name; nothing for any other name.
-std::optional<pid_t> temporaryNameOwner(std::string_view name);
+// The name, in fixed storage (with its terminating zero): what a signal-safe caller may make.
+std::array<char, kTemporaryNameLength + 1> temporaryNameOf(ino_t inode);
+
+// Whether `name` is the name of the tool's temporary file with that inode.
+bool isTemporaryNameOf(std::string_view name, ino_t inode);
+
+// Whether `name` has the form of one, whatever file it is.
+bool hasTemporaryNameForm(std::string_view name);
 
 }  // namespace cli

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "base/cli_error.h"
+#include "outputs/interrupted_writes.h"
 #include "temp_directory.h"
 
 namespace {

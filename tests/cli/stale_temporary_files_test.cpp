@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,14 +14,6 @@
 #include "temp_directory.h"
 
 namespace {
-
-// The id of a process that has ended and been reaped: no process has it, for now.
-pid_t endedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 // A process that lives, holding a lock on the file, until the returned end of a pipe closes.
 struct LockHolder {
@@ -52,38 +45,70 @@ LockHolder holdLock(const std::filesystem::path& path) {
     return {child, pipeEnds[1]};
 }
 
-void touch(const std::filesystem::path& path) { std::ofstream(path) << "part of a frame"; }
-
-TEST(TemporaryName, NamesTheProcessAndNothingElseMatches) {
-    EXPECT_EQ(cli::temporaryName(4242, 7), ".parquell-4242-7.part");
-    EXPECT_EQ(cli::temporaryNameOwner(".parquell-4242-7.part"), 4242);
-    for (const char* other : {"out.png", ".parquell-4242.part", ".parquell--7.part",
-                              ".parquell-42x-7.part", ".parquell-4242-7.part~", "parquell-1-2.part",
-                              ".parquell-0-1.part", ".out.png.4242-0.part"})
-        EXPECT_EQ(cli::temporaryNameOwner(other), std::nullopt) << other;
+// The temporary file of a run that was killed while writing `target`: made by a child that
+// ends without cleaning up.
+std::filesystem::path leftoverOf(const std::filesystem::path& target) {
+    int ends[2];
+    if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        cli::ReplacementFile file(target);
+        const std::string path = file.tempPath().string();
+        if (::write(ends[1], path.data(), path.size()) != static_cast<ssize_t>(path.size()))
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string path;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        path.append(buffer, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    ::waitpid(child, nullptr, 0);
+    return path;
 }
 
-TEST(StaleTemporaryFiles, OnlyFilesOfEndedRunsThatNobodyHoldsAreRemoved) {
-    const TempDirectory dir;
-    const pid_t ended = endedProcess();
-    const std::string stale = cli::temporaryName(ended, 0);
-    const std::string heldElsewhere = cli::temporaryName(ended, 1);  // a run in another namespace
-    const std::string live = cli::temporaryName(::getppid(), 0);
-    // An earlier process that had this one's id, as a container's first process has.
-    const std::string samePid = cli::temporaryName(::getpid(), 99);
-    for (const std::string& name : {stale, heldElsewhere, live, samePid, std::string("out.png"),
-                                    std::string(".out.png.123-0.part")})
-        touch(dir / name);
-    std::filesystem::create_directory(dir / cli::temporaryName(ended, 2));
-    const LockHolder holder = holdLock(dir / heldElsewhere);
+ino_t inodeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
-    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir.path()), 2);
+TEST(TemporaryName, NamesTheInodeAndNothingElseMatches) {
+    const std::string name(cli::temporaryNameOf(4242).data());
+    EXPECT_EQ(name.size(), cli::kTemporaryNameLength);
+    EXPECT_TRUE(name.starts_with(".parquell-") && name.ends_with(".part")) << name;
+    EXPECT_TRUE(cli::hasTemporaryNameForm(name));
+    EXPECT_TRUE(cli::isTemporaryNameOf(name, 4242));
+    for (const ino_t other : {ino_t{0}, ino_t{4243}, ino_t{4242} << 32})
+        EXPECT_FALSE(cli::isTemporaryNameOf(name, other)) << other;
+    for (const char* other : {"out.png", ".parquell-4242-7.part", ".parquell-0123456789ABCDEF.part",
+                              ".parquell-0123456789abcde.part", ".parquell-0123456789abcdef.part~",
+                              "parquell-0123456789abcdef.part", ".parquell-0123456789abcdef.new"})
+        EXPECT_FALSE(cli::hasTemporaryNameForm(other)) << other;
+}
+
+TEST(StaleTemporaryFiles, OnlyTheToolsOwnFilesThatNobodyHoldsOrUsesAreRemoved) {
+    const TempDirectory dir;
+    const std::filesystem::path abandoned = leftoverOf(dir / "a.png");
+    const std::filesystem::path heldElsewhere = leftoverOf(dir / "b.png");  // a live run's
+    const std::filesystem::path used = leftoverOf(dir / "c.png");           // this run's input
+    // A file named as the tool would name another inode: not the tool's.
+    { std::ofstream(dir / "out.png") << "a user's file"; }
+    const std::string lookalike(cli::temporaryNameOf(inodeOf(dir.path())).data());
+    std::filesystem::rename(dir / "out.png", dir / lookalike);
+    std::filesystem::create_directory(dir / cli::temporaryNameOf(1).data());
+    const std::vector<std::string> before = dir.entries();
+    ASSERT_EQ(before.size(), 5u);
+
+    const LockHolder holder = holdLock(heldElsewhere);
+    const ino_t usedInode = inodeOf(used);
+    const auto usedByRun = [&](dev_t, ino_t inode) { return inode == usedInode; };
+    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir.path(), usedByRun), 1);
     ::close(holder.release);
     ::waitpid(holder.pid, nullptr, 0);
 
-    std::vector<std::string> expected{heldElsewhere, live, ".out.png.123-0.part", "out.png",
-                                      cli::temporaryName(ended, 2)};
-    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> expected = before;
+    std::erase(expected, abandoned.filename().string());
     EXPECT_EQ(dir.entries(), expected);
 }
 
@@ -94,13 +119,13 @@ TEST(StaleTemporaryFiles, AFileInTheMakingIsLockedAgainstOtherRuns) {
     ASSERT_GE(fd, 0);
     EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);  // another open file: another run's view
     ::close(fd);
-    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir.path()), 0);  // nor does this run remove it
+    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir.path(), {}), 0);  // nor does this run remove it
     EXPECT_TRUE(std::filesystem::exists(file.tempPath()));
 }
 
 TEST(StaleTemporaryFiles, AMissingDirectoryRemovesNothing) {
     const TempDirectory dir;
-    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir / "none"), 0);
+    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir / "none", {}), 0);
 }
 
 }  // namespace

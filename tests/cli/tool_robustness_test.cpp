@@ -134,7 +134,8 @@ TEST(ToolOutputs, AReplacedOutputKeepsItsPermissionBits) {
 }
 
 // kill -9 leaves the temporary file of the frame in the making; the next run beside it
-// removes it, and leaves the files of live runs alone.
+// removes it. A file that only looks like one, named as the tool once named them, is not the
+// tool's to remove, even named after a process that has ended.
 TEST(ToolOutputs, TheNextRunRemovesTheTemporaryFilesOfKilledRuns) {
     const TempDirectory dir;
     writeNoise(dir / "in.png", 64);
@@ -149,17 +150,76 @@ TEST(ToolOutputs, TheNextRunRemovesTheTemporaryFilesOfKilledRuns) {
     ASSERT_EQ(left.size(), 2u);
     ASSERT_TRUE(isTemporaryName(left.front())) << left.front();
 
-    const std::string live = ".parquell-" + std::to_string(::getpid()) + "-0.part";
-    const std::string ended = ".parquell-" + std::to_string(endedProcess()) + "-3.part";
-    { std::ofstream(dir / live) << "a live run's frame"; }
-    { std::ofstream(dir / ended) << "a dead run's frame"; }
+    const std::string lookalike = ".parquell-" + std::to_string(endedProcess()) + "-3.part";
+    { std::ofstream(dir / lookalike) << "a user's file"; }
     const ToolRun next = runTool({"render", dir / "in.png", dir / "next.png", "--quiet"});
     ASSERT_EQ(next.status, 0) << next.err;
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{live, "in.png", "next.png"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{lookalike, "in.png", "next.png"}));
 
-    { std::ofstream(dir / ended) << "a dead run's frame"; }
+    // A copy of a real leftover under its name is a new file, not the tool's either.
+    std::filesystem::rename(dir / lookalike, dir / "lookalike");  // not awaited as the tool's
+    ASSERT_EQ(runTool(slowRender(dir), killMidWrite).signal, SIGKILL);
+    std::filesystem::rename(dir / "lookalike", dir / lookalike);
+    std::string leftover;
+    for (const std::string& name : dir.entries())
+        if (isTemporaryName(name) && name != lookalike) leftover = name;
+    ASSERT_FALSE(leftover.empty());
+    std::filesystem::rename(dir / leftover, dir / "moved");
+    std::filesystem::copy_file(dir / "moved", dir / leftover);
+    std::filesystem::remove(dir / "moved");
     ASSERT_EQ(runTool({"demo", dir / "sheet.png", "--quiet"}).status, 0);
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{live, "in.png", "next.png", "sheet.png"}));
+    std::vector<std::string> kept{leftover, lookalike, "in.png", "next.png", "sheet.png"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(dir.entries(), kept);
+}
+
+// The run's own input is never taken for a leftover, whatever its name.
+TEST(ToolOutputs, AnInputNamedLikeATemporaryFileIsReadAndKept) {
+    const TempDirectory dir;
+    const std::string input = ".parquell-" + std::to_string(endedProcess()) + "-0.part";
+    writeNoise(dir / "in.png", 8);
+    std::filesystem::rename(dir / "in.png", dir / input);
+    const ToolRun run = runTool({"render", dir / input, dir / "out.png", "--quiet"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{input, "out.png"}));
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs that share a folder from PID namespaces of their own (containers on one render node):
+// each one's process id means nothing to the others, and each one's cleanup at its start meets
+// the others' files in the making. Every run must write all its frames.
+TEST(ToolOutputs, RunsInOtherPidNamespacesKeepTheirFilesInTheMaking) {
+    if (std::system("unshare -p -f --mount-proc true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unshare -p -f --mount-proc is not permitted here";
+    const TempDirectory dir;
+    std::filesystem::create_directory(dir / "out");
+    constexpr int kFrames = 20;
+    for (int frame = 1; frame <= kFrames; ++frame)
+        writeNoise(dir / ("in." + std::to_string(frame) + ".png"), 32);
+    constexpr int kRuns = 16;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string script = "cd " + shellQuoted(dir.path()) + " || exit 1; ";
+        for (int run = 0; run < kRuns; ++run) {
+            const std::string id = std::to_string(round) + "-" + std::to_string(run);
+            script += "(unshare -p -f --mount-proc " + shellQuoted(toolPath()) +
+                      " render in.#.png out/r" + id + ".#.png --frames 1-" +
+                      std::to_string(kFrames) + " --jobs 2 --expand 32 --quiet --module " +
+                      shellQuoted(modulePath()) + " 2>err." + id + "; echo $? >status." + id +
+                      ") & sleep 0.05; ";
+        }
+        ASSERT_EQ(std::system((script + "wait").c_str()), 0);
+        for (int run = 0; run < kRuns; ++run) {
+            const std::string id = std::to_string(round) + "-" + std::to_string(run);
+            EXPECT_EQ(contents(dir / ("status." + id)), "0\n") << contents(dir / ("err." + id));
+        }
+    }
+    EXPECT_EQ(entriesOf(dir / "out").size(), std::size_t{3 * kRuns * kFrames});
 }
 
 TEST(ToolSignals, AFatalSignalMidWriteLeavesTheOldOutputAndNoTemporaryFile) {
@@ -179,6 +239,36 @@ TEST(ToolSignals, AFatalSignalMidWriteLeavesTheOldOutputAndNoTemporaryFile) {
         EXPECT_EQ(run.signal, signal);
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.png", "out.png"}));
         EXPECT_EQ(contents(dir / "out.png"), "the previous picture");
+    }
+}
+
+// Many workers mid-write when the signal comes: none may create a file after the handler has
+// removed the ones there were.
+TEST(ToolSignals, ASignalDuringManyJobsLeavesNoTemporaryFile) {
+    const TempDirectory dir;
+    std::filesystem::create_directory(dir / "out");
+    constexpr int kFrames = 200;
+    writeNoise(dir / "in.png", 48);
+    for (int frame = 1; frame <= kFrames; ++frame)
+        std::filesystem::create_hard_link(dir / "in.png",
+                                          dir / ("in." + std::to_string(frame) + ".png"));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        ToolRunOptions signalMidWrite;
+        signalMidWrite.whileRunning = [&](pid_t tool) {
+            EXPECT_TRUE(awaitTemporaryFile(dir / "out"));
+            ::kill(tool, SIGTERM);
+        };
+        const ToolRun run =
+            runTool({"render", (dir / "in.#.png").string(), (dir / "out" / "f.#.png").string(),
+                     "--frames", "1-" + std::to_string(kFrames), "--jobs", "16", "--threads", "1",
+                     "--expand", "48", "--quiet"},
+                    signalMidWrite);
+        EXPECT_EQ(run.signal, SIGTERM);
+        for (const std::string& name : entriesOf(dir / "out")) {
+            EXPECT_FALSE(isTemporaryName(name)) << name;
+            if (isTemporaryName(name)) std::filesystem::remove(dir / "out" / name);
+        }
     }
 }
 
