@@ -159,6 +159,15 @@ void createNamed(const std::string& directory, CreationWindow& window, NewFile& 
     }
 }
 
+// Gives the new file the owner and group of the one it replaces as far as this process may: all
+// of them as root, otherwise a group that this process is in. Returns 0 or the error.
+int keepOwner(int fd, const struct stat& replaced) {
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) == 0) return 0;
+    if (errno != EPERM && errno != EINVAL) return errno;  // EINVAL: an id this namespace lacks
+    if (::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0) return 0;
+    return errno == EPERM || errno == EINVAL ? 0 : errno;
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
@@ -192,9 +201,10 @@ void ReplacementFile::commit() {
         return Failure("cannot write " + quotedPath(target_) + ": " + errnoText(error));
     };
     struct stat replaced {};
-    if (::stat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
-        ::fchmod(fd_, replaced.st_mode & 0777) != 0)
-        throw fail(errno);
+    if (::stat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+        if (const int error = keepOwner(fd_, replaced); error != 0) throw fail(error);
+        if (::fchmod(fd_, replaced.st_mode & 0777) != 0) throw fail(errno);
+    }
     if (::fsync(fd_) != 0) throw fail(errno);
     // The lock stays with a second descriptor of the file until it has its final name, while
     // the first is closed and checked (where closing reports a write, as over NFS).

@@ -22,9 +22,10 @@ public:
     const std::filesystem::path& tempPath() const { return temp_; }
     int fd() const { return fd_; }
 
-    // Gives the finished file the permission bits of the file it replaces (if any), flushes it
-    // to disk, closes it and renames it to the target. Throws Failure naming the target and the
-    // reason, after which the destructor still removes the temporary file.
+    // Gives the finished file the permission bits of the file it replaces (if any), and its
+    // owner and group as far as this process may, flushes it to disk, closes it and renames it
+    // to the target. Throws Failure naming the target and the reason, after which the
+    // destructor still removes the temporary file.
     void commit();
 
 private:

@@ -1,8 +1,10 @@
 #include "outputs/replacement_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -97,6 +99,69 @@ TEST(ReplacementFile, AReplacedFileKeepsItsPermissionBits) {
         }
         EXPECT_EQ(contents(dir / "out.png"), "new");
         EXPECT_EQ(std::filesystem::status(dir / "out.png").permissions(), bits);
+        std::filesystem::remove(dir / "out.png");
+    }
+}
+
+struct Owner {
+    uid_t user;
+    gid_t group;
+    bool operator==(const Owner&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Owner& o) {
+        return out << o.user << ":" << o.group;
+    }
+};
+
+Owner ownerOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {uid_t(-1), gid_t(-1)};
+    return {info.st_uid, info.st_gid};
+}
+
+// Replaces `name` in `dir` with a new file, as a process of the given user and groups; false
+// when that process could not.
+bool replaceAs(const TempDirectory& dir, const std::string& name, Owner as,
+               std::vector<gid_t> groups) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(as.group) != 0 ||
+            ::setuid(as.user) != 0)
+            ::_exit(2);
+        try {
+            cli::ReplacementFile file(dir / name);
+            file.commit();
+        } catch (const std::exception&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// As root, any file keeps its owner and group; a user keeps a group of theirs, and a file they
+// cannot give back to its owner becomes theirs.
+TEST(ReplacementFile, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files as other users";
+    const TempDirectory dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0777));
+    const Owner someone{12345, 23456};
+    const Owner user{54321, 54321};
+    struct Case {
+        Owner before;
+        Owner as;
+        std::vector<gid_t> groups;
+        Owner after;
+    };
+    for (const Case& c : {Case{someone, {0, 0}, {0}, someone},
+                          Case{{user.user, 4242}, user, {user.group, 4242}, {user.user, 4242}},
+                          Case{someone, user, {user.group, 4242}, user}}) {
+        SCOPED_TRACE(testing::Message() << c.before << " replaced by " << c.as);
+        { std::ofstream(dir / "out.png") << "old"; }
+        ASSERT_EQ(::chown((dir / "out.png").c_str(), c.before.user, c.before.group), 0);
+        ASSERT_TRUE(replaceAs(dir, "out.png", c.as, c.groups));
+        EXPECT_EQ(ownerOf(dir / "out.png"), c.after);
         std::filesystem::remove(dir / "out.png");
     }
 }
