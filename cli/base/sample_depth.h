@@ -9,12 +9,13 @@
 
 namespace cli {
 
-enum class SampleDepth { k8, k16, kHalf, kFloat };
+// k10: 10-bit integers, as DPX stores them (read and written as 16-bit samples).
+enum class SampleDepth { k8, k10, k16, kHalf, kFloat };
 
-// "8-bit", "16-bit", "half float" or "32-bit float".
+// "8-bit", "10-bit", "16-bit", "half float" or "32-bit float".
 std::string_view sampleDepthText(SampleDepth depth);
 
-// --out-depth's values: "8", "16", "half" or "32"; nothing for any other text.
+// --out-depth's values: "8", "10", "16", "half" or "32"; nothing for any other text.
 std::optional<SampleDepth> sampleDepthNamed(std::string_view text);
 
 // The depth an input renders at unless --depth says otherwise: 8-bit files at 8, every

@@ -22,9 +22,9 @@ const std::string_view kRenderHelp = R"(Usage: parquell render INPUT OUTPUT [opt
 
 Enlarges INPUT on each side and fills the new area with tiles of it, then writes OUTPUT.
 OUTPUT's extension chooses its format: .png (8 or 16-bit), .jpg/.jpeg and .webp (8-bit),
-.tif/.tiff (8, 16-bit, half or 32-bit float) or .exr (half or 32-bit float). It keeps the
-input's channels, depth, subimages and metadata as far as the format holds them, and the
-command stops before rendering when the format cannot hold them.
+.tif/.tiff (8, 16-bit, half or 32-bit float), .dpx (10 or 16-bit) or .exr (half or 32-bit
+float). It keeps the input's channels, depth, subimages and metadata as far as the format
+holds them, and the command stops before rendering when the format cannot hold them.
 For a sequence, INPUT and OUTPUT hold a frame number, #### or %04d, and --frames is given.
 
 Effect:
@@ -49,10 +49,10 @@ Rendering:
   --classic          frame setup and render instead of smart pre-render and smart render
   --threads N        threads per frame; default: all cores (in a sequence, its share)
 Output:
-  --out-depth 8|16|half|32
+  --out-depth 8|10|16|half|32
                      the depth to write; default: the input's, else the least the format
                      holds without loss (a 16-bit file into JPEG or WebP: 8-bit, with a
-                     warning)
+                     warning; 10-bit is DPX's)
   --compression C    PNG: zlib level 0-9 (default 3; 6 to 9 also choose each row's filter,
                      for smaller files at about twice the time); TIFF: none, lzw, zip, packbits;
                      OpenEXR: none, rle, zip, zips, piz, pxr24, b44, b44a, dwaa, dwab

@@ -22,7 +22,7 @@ pqhost::Depth parseDepth(std::string_view text) {
 
 SampleDepth parseOutDepth(std::string_view text) {
     if (const std::optional<SampleDepth> depth = sampleDepthNamed(text)) return *depth;
-    throw UsageError("--out-depth expects 8, 16, half or 32, not '" + std::string(text) + "'");
+    throw UsageError("--out-depth expects 8, 10, 16, half or 32, not '" + std::string(text) + "'");
 }
 
 LayerWindow parseWindow(std::string_view text) {

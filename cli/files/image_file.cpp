@@ -228,7 +228,9 @@ int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t 
 
 SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
     if (spec.format == OIIO::TypeDesc::UINT8) return SampleDepth::k8;
-    if (spec.format == OIIO::TypeDesc::UINT16) return SampleDepth::k16;
+    if (spec.format == OIIO::TypeDesc::UINT16)
+        return spec.get_int_attribute("oiio:BitsPerSample") == 10 ? SampleDepth::k10
+                                                                  : SampleDepth::k16;
     if (spec.format == OIIO::TypeDesc::HALF) return SampleDepth::kHalf;
     return SampleDepth::kFloat;
 }

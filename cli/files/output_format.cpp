@@ -50,6 +50,16 @@ const OutputFormat kFormats[] = {
      .checksOwnWrites = true,
      .decodedRows = DecodedRows::kStrip,
      .packing = Packing::kTiffTag},
+    // 10-bit and 16-bit scans; the writer keeps a DPX input's header fields (time code, frame
+    // rate, transfer, colorimetric, orientation), which carry over as attributes.
+    {.name = "DPX",
+     .oiioName = "dpx",
+     .extensions = {".dpx"},
+     .depths = {D::k10, D::k16},
+     .maxChannels = 4,
+     .holdsGrey = true,
+     .holdsAlpha = true,
+     .compression = CompressionChoice::kNone},
     {.name = "OpenEXR",
      .oiioName = "openexr",
      .extensions = {".exr"},
@@ -70,7 +80,8 @@ const OutputFormat kFormats[] = {
 // Whether every value of a file at depth `from` survives being written at `to`.
 bool holdsEveryValue(D to, D from) {
     if (to == from || to == D::kFloat) return true;
-    return from == D::k8 && (to == D::k16 || to == D::kHalf);
+    if (from == D::k10) return to == D::k16;
+    return from == D::k8 && (to == D::k10 || to == D::k16 || to == D::kHalf);
 }
 
 std::string lowerCase(std::string text) {
@@ -124,13 +135,17 @@ const OutputFormat* knownFormat(std::string_view oiioName) {
 void checkCompression(const OutputFormat& format, const Compression& compression) {
     const std::string name(format.name);
     if (compression.quality && format.compression != CompressionChoice::kQuality)
-        throw UsageError("--quality applies to JPEG and WebP; " + name + " is lossless" +
-                         (format.compression == CompressionChoice::kLevel
-                              ? " (--compression 0-9 sets its level)"
-                              : " (see --compression)"));
+        throw UsageError(
+            "--quality applies to JPEG and WebP; " + name + " is lossless" +
+            (format.compression == CompressionChoice::kLevel ? " (--compression 0-9 sets its level)"
+             : format.compression == CompressionChoice::kNone ? " and stored uncompressed"
+                                                              : " (see --compression)"));
     if (!compression.method) return;
     if (format.compression == CompressionChoice::kQuality)
         throw UsageError("--compression does not apply to " + name + ": use --quality 1-100");
+    if (format.compression == CompressionChoice::kNone)
+        throw UsageError("--compression does not apply to " + name +
+                         ", which is stored uncompressed");
     const std::string method = lowerCase(*compression.method);
     if (format.compression == CompressionChoice::kLevel) {
         parseWholeNumber("--compression", method, 0, 9);

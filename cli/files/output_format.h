@@ -17,6 +17,7 @@ enum class CompressionChoice {
     kLevel,    // --compression 0-9, a zlib level
     kMethod,   // --compression, one of the format's methods
     kQuality,  // --quality 1-100: the format is lossy
+    kNone,     // stored uncompressed
 };
 
 // How much of a file's own samples its decoder holds at once, besides the tool's strips.
@@ -65,7 +66,7 @@ struct OutputFormat {
     std::optional<SampleDepth> losslessDepthFor(SampleDepth depth) const;
 };
 
-// The format of a path's extension (.png, .jpg, .jpeg, .webp, .tif, .tiff, .exr, in any
+// The format of a path's extension (.png, .jpg, .jpeg, .webp, .tif, .tiff, .dpx, .exr, in any
 // case). Throws UsageError for any other extension.
 const OutputFormat& outputFormatOf(const std::filesystem::path& path);
 

@@ -13,6 +13,7 @@ namespace {
 OIIO::TypeDesc typeOf(SampleDepth depth) {
     switch (depth) {
         case SampleDepth::k8: return OIIO::TypeDesc::UINT8;
+        case SampleDepth::k10:  // with oiio:BitsPerSample
         case SampleDepth::k16: return OIIO::TypeDesc::UINT16;
         case SampleDepth::kHalf: return OIIO::TypeDesc::HALF;
         case SampleDepth::kFloat: return OIIO::TypeDesc::FLOAT;
@@ -102,7 +103,7 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
         } else if (const auto lossless = format.losslessDepthFor(fileDepth)) {
             layout.depth = *lossless;
         } else if (format.compression == CompressionChoice::kQuality &&
-                   fileDepth == SampleDepth::k16) {
+                   (fileDepth == SampleDepth::k10 || fileDepth == SampleDepth::k16)) {
             // A lossy format was asked for: its depth is part of the loss the user chose.
             // Float samples may lie outside 0 to 1, which a clamp would lose, so those are
             // refused still.
@@ -219,6 +220,7 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
     } else if (compression.method) {
         out.attribute("compression", *compression.method);
     }
+    if (layout.depth == SampleDepth::k10) out.attribute("oiio:BitsPerSample", 10);
     if (!format.halfAttribute.empty() && layout.depth == SampleDepth::kHalf)
         out.attribute(format.halfAttribute, 1);
     return out;

@@ -121,6 +121,14 @@ TEST(ToolErrors, EachBadInputFailsCleanlyWithAClearMessage) {
          {"DIR/in.png", "DIR/out.tif", "--compression", "dwaa"},
          2,
          "--compression 'dwaa' is not one of TIFF's"},
+        {"compression of an uncompressed format",
+         {"DIR/in.png", "DIR/out.dpx", "--compression", "zip"},
+         2,
+         "--compression does not apply to DPX, which is stored uncompressed"},
+        {"a depth only DPX holds",
+         {"DIR/in.png", "DIR/out.tif", "--out-depth", "10"},
+         2,
+         "TIFF cannot hold 10-bit pixels"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -283,6 +283,54 @@ TEST(ToolKeepsFileContents, EachInputKeepsItsChannelsDepthTilesAndAttributes) {
     }
 }
 
+TEST(ToolKeepsFileContents, DpxIsWrittenAtTenOrSixteenBitsWithTheInputDpxsHeader) {
+    const TempDirectory dir;
+    const auto dpxHeader = [](int bits) {
+        return [bits](OIIO::ImageSpec& s) {
+            s.attribute("oiio:BitsPerSample", bits);
+            s.attribute("dpx:Transfer", "Printing density");
+            s.attribute("dpx:Colorimetric", "Printing density");
+            s.attribute("dpx:FrameRate", 23.976f);
+            const unsigned timeCode[2] = {0x01020304u, 0u};
+            s.attribute("smpte:TimeCode", OIIO::TypeTimeCode, timeCode);
+        };
+    };
+    writeFile(dir / "ten.dpx", {specOf(3, OIIO::TypeDesc::UINT16, dpxHeader(10))});
+    writeFile(dir / "sixteen.dpx", {specOf(4, OIIO::TypeDesc::UINT16, dpxHeader(16))});
+    writeFile(dir / "eight.png", {specOf(1, OIIO::TypeDesc::UINT8)});
+    const struct {
+        const char* input;
+        int bits;
+        bool header;  // the input's DPX header kept
+    } cases[] = {{"ten.dpx", 10, true}, {"sixteen.dpx", 16, true}, {"eight.png", 10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::vector<std::string> args{"render", dir / c.input, dir / "out.dpx"};
+        args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const RawImage<float> input = readAll(dir / c.input).at(0);
+        const RawImage<float> output = readAll(dir / "out.dpx").at(0);
+        const OIIO::ImageSpec& spec = output.spec;
+        EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT16);
+        EXPECT_EQ(spec.get_int_attribute("oiio:BitsPerSample"), c.bits);
+        EXPECT_EQ(spec.nchannels, input.spec.nchannels);
+        // An 8-bit input's codes come back from 10 bits as they were.
+        const auto codes = [&](std::vector<float> samples) {
+            if (!c.header)
+                for (float& v : samples) v = std::round(v * 255.0f);
+            return samples;
+        };
+        EXPECT_EQ(codes(output.samples),
+                  codes(repeated(input.samples, static_cast<std::size_t>(input.spec.nchannels))));
+        EXPECT_EQ(spec.get_string_attribute("dpx:TimeCode"), c.header ? "01:02:03:04" : "");
+        EXPECT_EQ(spec.get_float_attribute("dpx:FrameRate"), c.header ? 23.976f : 0.0f);
+        for (const char* name : {"dpx:Transfer", "dpx:Colorimetric"})
+            EXPECT_EQ(spec.get_string_attribute(name) == "Printing density", c.header) << name;
+    }
+}
+
 TEST(ToolKeepsFileContents, AnEightBitFileGoesToOpenExrAsHalfFloatsThatHoldEveryCode) {
     const TempDirectory dir;
     writeFile(dir / "eight.png", {specOf(4, OIIO::TypeDesc::UINT8)});
@@ -568,6 +616,7 @@ TEST(ToolKeepsFileContents, WhatTheOutputCannotHoldIsRefusedOrReported) {
         {"depth.exr", "out.png", "has 5 channels (R G B A Z), more than colour and alpha"},
         {"float.tif", "out.png", "is 32-bit float, which PNG cannot hold without loss"},
         {"float.tif", "out.jpg", "is 32-bit float, which JPEG cannot hold without loss"},
+        {"float.tif", "out.dpx", "is 32-bit float, which DPX cannot hold without loss"},
         {"anim.gif", "out.png", "is a movie"},
         {"anim.png", "out.png", "is a movie"},  // libpng would read its first frame alone
     };
