@@ -42,7 +42,10 @@ public:
     // The context's descriptor (described first if it was not), then the create instance
     // action; `status` is its answer, and the instance is null unless the instance was
     // created (kOfxStatOK, or kOfxStatReplyDefault: nothing for the plug-in to do).
-    std::unique_ptr<Instance> createInstance(const std::string& context, OfxStatus& status);
+    // `stored` are values the instance starts with in place of the defaults, as a project
+    // that a host opens holds them.
+    std::unique_ptr<Instance> createInstance(const std::string& context, OfxStatus& status,
+                                             const std::map<std::string, ParamValue>& stored = {});
 
     // Any action, as the plug-in's main entry receives it.
     OfxStatus sendAction(const char* action, const void* handle, PropertySet* in, PropertySet* out);

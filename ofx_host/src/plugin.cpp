@@ -64,12 +64,14 @@ Effect* Plugin::contextDescriptor(const std::string& context) {
     return found == contexts_.end() ? nullptr : found->second.get();
 }
 
-std::unique_ptr<Instance> Plugin::createInstance(const std::string& context, OfxStatus& status) {
+std::unique_ptr<Instance> Plugin::createInstance(const std::string& context, OfxStatus& status,
+                                                 const std::map<std::string, ParamValue>& stored) {
     if (contextDescriptor(context) == nullptr) {
         status = describeInContext(context);
         if (status != kOfxStatOK) return nullptr;
     }
     auto instance = std::make_unique<Instance>(*this, *contextDescriptor(context), context);
+    for (const auto& [name, value] : stored) instance->param(name).setValue(value);
     status = instance->create();
     return instance->created() ? std::move(instance) : nullptr;
 }

@@ -157,7 +157,8 @@ void EffectPair::apply(const EffectSettings& settings) {
 
     const auto change = [&](const char* name, pqofx::ParamValue value) {
         const OfxStatus status = instance_->changeParam(name, value);
-        EXPECT_TRUE(status == kOfxStatOK || status == kOfxStatReplyDefault) << name << ": " << status;
+        EXPECT_TRUE(status == kOfxStatOK || status == kOfxStatReplyDefault)
+            << name << ": " << status;
     };
     change("expandRight", settings.right);
     change("expandLeft", settings.left);

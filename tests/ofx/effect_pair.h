@@ -10,6 +10,7 @@
 
 #include "pqhost/pqhost.h"
 #include "pqofx/pqofx.h"
+#include "tiling_mode.h"
 
 // The effect's settings as a user sets them in either host.
 struct EffectSettings {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <tuple>
 
@@ -24,12 +25,14 @@ struct Shape {
     int width;
     int height;
 };
-constexpr Shape kShapes[] = {{"Landscape", 9, 5}, {"Square", 6, 6}, {"Portrait", 5, 8}, {"Dot", 1, 1}};
+constexpr Shape kShapes[] = {
+    {"Landscape", 24, 13}, {"Square", 16, 16}, {"Portrait", 12, 20}, {"Dot", 1, 1}};
 constexpr double kBlends[] = {0.0, 37.5, 100.0};
 constexpr PixelDepth kDepths[] = {PixelDepth::kByte, PixelDepth::kShort, PixelDepth::kFloat};
 constexpr RowOrder kOrders[] = {RowOrder::kBottomUp, RowOrder::kTopDown};
 
-// Each side its own amount, so that a side mistaken for another shows.
+// Each side its own amount, so that a side mistaken for another shows. The tiles are large
+// enough for the seam bands of 37.5% to be a few pixels wide, with weights between 0 and 1.
 constexpr int kRight = 5, kLeft = 3, kDown = 4, kUp = 7;
 
 // The engine's 16-bit pixels at the OpenFX range, the source seen from its top row as the
@@ -39,8 +42,7 @@ pqofx::HostImage engineReference16(const pqofx::HostImage& source, TilingMode mo
     PF_EffectWorld input{};
     input.width = source.width();
     input.height = source.height();
-    TileRenderInfo info =
-        makeTileRenderInfo(blendPercent / 100.0, mode, input, kLeft, kUp);
+    TileRenderInfo info = makeTileRenderInfo(blendPercent / 100.0, mode, input, kLeft, kUp);
     const TileSource top{reinterpret_cast<const unsigned char*>(
                              source.pixelAddress(source.bounds().x1, source.bounds().y2 - 1)),
                          -static_cast<std::int64_t>(source.rowBytes())};
