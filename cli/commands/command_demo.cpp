@@ -3,11 +3,11 @@
 
 #include "base/arguments.h"
 #include "base/cli_error.h"
-#include "base/limits.h"
 #include "commands/commands.h"
 #include "commands/help_text.h"
 #include "commands/progress_bar.h"
 #include "commands/render_options.h"
+#include "commands/shared_options.h"
 #include "effect/effect_runner.h"
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
@@ -27,11 +27,8 @@ constexpr A_long kDemoExpand = kCardSize;
 constexpr double kDemoBlendPercent = 100.0;
 constexpr SheetLayout kDemoLayout{kCardSize + 2 * kDemoExpand, kCardSize + 2 * kDemoExpand, 2, 4};
 
-struct DemoOptions {
+struct DemoOptions : SharedOptions {
     std::filesystem::path output = "parquell-demo.png";
-    std::optional<std::filesystem::path> module;
-    unsigned threads = 0;
-    bool quiet = false;
 };
 
 DemoOptions parseDemoOptions(std::span<const std::string> args) {
@@ -46,17 +43,8 @@ DemoOptions parseDemoOptions(std::span<const std::string> args) {
             continue;
         }
         const std::string_view option = arguments.takeOption();
-        if (option == "--module") {
-            options.module = std::filesystem::path(arguments.takeValue());
-        } else if (option == "--threads") {
-            options.threads = static_cast<unsigned>(
-                parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
-        } else if (option == "--quiet") {
-            arguments.refuseValue();
-            options.quiet = true;
-        } else {
+        if (!takeSharedOption(option, arguments, SharedOptionsTaken::kAll, options))
             throw UsageError("unknown option '" + std::string(option) + "'");
-        }
     }
     return options;
 }
@@ -94,7 +82,7 @@ int runDemo(std::span<const std::string> args) {
     removeStaleTemporaryFiles(directory.empty() ? std::filesystem::path(".") : directory, isOutput);
     const auto start = std::chrono::steady_clock::now();
 
-    EffectRunner runner(options.module ? *options.module : moduleBesideExecutable());
+    EffectRunner runner(options.modulePath());
     const pqhost::Image card = makeTestCard(kCardSize);
     const auto modes = tilingModes();
     std::vector<SheetPanel> panels;

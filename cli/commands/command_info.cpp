@@ -5,6 +5,7 @@
 #include "base/cli_error.h"
 #include "commands/commands.h"
 #include "commands/help_text.h"
+#include "commands/shared_options.h"
 #include "effect/effect_runner.h"
 #include "effect/square_tiles.h"
 #include "effect/tiling_modes.h"
@@ -50,7 +51,7 @@ int runAbout(std::span<const std::string> args) {
         printText(kAboutHelp);
         return kExitSuccess;
     }
-    std::optional<std::filesystem::path> module;
+    SharedOptions options;
     Arguments arguments(args);
     while (!arguments.empty()) {
         if (!arguments.nextIsOption()) {
@@ -58,10 +59,10 @@ int runAbout(std::span<const std::string> args) {
             throw UsageError("about takes no arguments, only --module PATH");
         }
         const std::string_view option = arguments.takeOption();
-        if (option != "--module") throw UsageError("unknown option '" + std::string(option) + "'");
-        module = std::filesystem::path(arguments.takeValue());
+        if (!takeSharedOption(option, arguments, SharedOptionsTaken::kModuleOnly, options))
+            throw UsageError("unknown option '" + std::string(option) + "'");
     }
-    const std::filesystem::path path = module ? *module : moduleBesideExecutable();
+    const std::filesystem::path path = options.modulePath();
     const EffectRunner runner(path);
     std::printf("Module file:    %s\n", path.c_str());
     std::printf("What the module registers, as it reports it:\n");

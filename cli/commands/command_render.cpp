@@ -115,7 +115,7 @@ public:
         }
         removeTemporaryFilesOnInterrupt();
         setExrThreads(options_.frames ? kExrThreadsByDefault : coreCount());
-        EffectRunner runner(options_.module ? *options_.module : moduleBesideExecutable());
+        EffectRunner runner(options_.modulePath());
         runner.apply(options_.effect);
         MemoryBudget budget(options_.memoryLimit.value_or(defaultMemoryBudget()));
         const auto start = std::chrono::steady_clock::now();

@@ -43,6 +43,7 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             continue;
         }
         const std::string_view option = arguments.takeOption();
+        if (takeSharedOption(option, arguments, SharedOptionsTaken::kAll, options)) continue;
         EffectSettings& effect = options.effect;
         if (option == "--tiling") {
             effect.mode = parseTilingMode(arguments.takeValue());
@@ -79,9 +80,6 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
         } else if (option == "--classic") {
             arguments.refuseValue();
             options.classic = true;
-        } else if (option == "--threads") {
-            options.threads = static_cast<unsigned>(
-                parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
         } else if (option == "--jobs") {
             options.jobs = static_cast<unsigned>(
                 parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
@@ -92,11 +90,6 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
         } else if (option == "--skip-existing") {
             arguments.refuseValue();
             options.skipExisting = true;
-        } else if (option == "--module") {
-            options.module = std::filesystem::path(arguments.takeValue());
-        } else if (option == "--quiet") {
-            arguments.refuseValue();
-            options.quiet = true;
         } else {
             throw UsageError("unknown option '" + std::string(option) + "'");
         }

@@ -9,6 +9,7 @@
 
 #include "base/sample_depth.h"
 #include "base/tool_image.h"
+#include "commands/shared_options.h"
 #include "effect/effect_settings.h"
 #include "files/layer_window.h"
 #include "files/output_format.h"
@@ -16,7 +17,8 @@
 
 namespace cli {
 
-struct RenderOptions {
+// With the shared options: the module, the threads of each frame and quietness.
+struct RenderOptions : SharedOptions {
     std::string input;
     std::string output;
     EffectSettings effect;
@@ -27,13 +29,10 @@ struct RenderOptions {
     A_long downsample = 1;                       // 1 to 16
     bool classic = false;                        // frame setup and render, not the smart commands
     bool acceptCap = false;  // a result over the host's limit is written cut, not refused
-    unsigned threads = 0;    // iterate threads; 0: one per core
     unsigned jobs = 0;       // frames of a sequence in flight; 0: the default
     std::optional<FrameList> frames;
     bool skipExisting = false;  // outputs that exist are left alone, their frames not rendered
     std::optional<std::uint64_t> memoryLimit;  // bytes the run's frames may hold; unset: default
-    std::optional<std::filesystem::path> module;
-    bool quiet = false;
 };
 
 // Throws UsageError for unknown options, missing or malformed values and values out of range.

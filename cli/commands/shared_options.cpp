@@ -1,0 +1,32 @@
+#include "commands/shared_options.h"
+
+#include "base/limits.h"
+#include "effect/effect_runner.h"
+
+namespace cli {
+
+std::filesystem::path SharedOptions::modulePath() const {
+    return module ? *module : moduleBesideExecutable();
+}
+
+bool takeSharedOption(std::string_view option, Arguments& arguments, SharedOptionsTaken taken,
+                      SharedOptions& options) {
+    if (option == "--module") {
+        options.module = std::filesystem::path(arguments.takeValue());
+        return true;
+    }
+    if (taken == SharedOptionsTaken::kModuleOnly) return false;
+    if (option == "--threads") {
+        options.threads =
+            static_cast<unsigned>(parseWholeNumber(option, arguments.takeValue(), 1, kMaxThreads));
+        return true;
+    }
+    if (option == "--quiet") {
+        arguments.refuseValue();
+        options.quiet = true;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace cli
