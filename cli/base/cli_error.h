@@ -39,5 +39,7 @@ inline std::string quotedPath(const std::filesystem::path& path) {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// A sequence rendered whole but for frames whose inputs were missing, skipped or held as asked.
+constexpr int kExitGaps = 3;
 
 }  // namespace cli

@@ -23,6 +23,7 @@
 #include "files/output_spec.h"
 #include "outputs/interrupted_writes.h"
 #include "outputs/stale_temporary_files.h"
+#include "sequences/frame_inputs.h"
 #include "sequences/frame_memory.h"
 #include "sequences/frame_plan.h"
 #include "sequences/job_count.h"
@@ -100,6 +101,10 @@ public:
         prepareOutputDirectory(files_.outputDirectory(), files_);
         if (!options_.frames) refuseDirectoryOutput(options_.output);
         if (options_.skipExisting) skipFinishedFrames();
+        if (options_.frames)
+            gaps_ = checkFrameInputs(
+                files_, options_.missingFrames,
+                {options_.effect, options_.downsample, options_.acceptCap, options_.window});
     }
 
     int run() {
@@ -136,6 +141,12 @@ public:
                 frames =
                     std::to_string(files_.size()) + (files_.size() == 1 ? " frame" : " frames");
                 if (skipped_ > 0) frames += " (" + std::to_string(skipped_) + " already written)";
+                if (!gaps_.empty())
+                    frames += " (" + std::to_string(gaps_.size()) +
+                              (options_.missingFrames == MissingFrames::kSkip
+                                   ? " skipped"
+                                   : " held from the frame before") +
+                              ", inputs missing: " + frameListText(gaps_) + ")";
                 frames += ", ";
             }
             const std::string capped =
@@ -146,7 +157,7 @@ public:
                         frames.c_str(), outcome.width, outcome.height, depthsOf(outcome).c_str(),
                         capped.c_str(), describeSettings(options_.effect).c_str(), elapsed.count());
         }
-        return kExitSuccess;
+        return gaps_.empty() ? kExitSuccess : kExitGaps;
     }
 
 private:
@@ -188,13 +199,10 @@ private:
         FrameOutcome outcome;
         for (const OIIO::ImageSpec& header : headers) {
             const PixelRect layer = layerWindow(header, options_.window);
-            const ResultSize result =
-                uncappedResult(layer.width, layer.height, options_.effect, options_.downsample);
-            if (!cutByCap(result)) continue;
-            if (!options_.acceptCap)
-                throw Failure(quotedPath(files.input) + ": " + capCutText(result) +
-                              "; --accept-cap writes it so");
-            if (!outcome.cutFrom) outcome.cutFrom = result;
+            const std::optional<ResultSize> cut =
+                checkCap(files.input, layer.width, layer.height, options_.effect,
+                         options_.downsample, options_.acceptCap);
+            if (cut && !outcome.cutFrom) outcome.cutFrom = cut;
         }
         std::vector<OutputLayout> layouts;
         for (const OIIO::ImageSpec& header : headers)
@@ -307,6 +315,7 @@ private:
     RenderOptions options_;
     FramePlan files_;
     std::size_t skipped_ = 0;
+    std::vector<int> gaps_;  // frames whose input is missing, skipped or held
     const OutputFormat& format_;
     bool showProgress_;
 };

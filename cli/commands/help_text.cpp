@@ -15,7 +15,8 @@ Commands:
   about                           what the module registered, and its About text
 
 'parquell COMMAND --help' describes each command; 'parquell --version' the tool's version.
-Exit status: 0 success, 2 usage error, 1 any other failure.
+Exit status: 0 success, 2 usage error, 1 any other failure, 3 a sequence rendered with
+frames skipped or held for missing inputs.
 )";
 
 const std::string_view kRenderHelp = R"(Usage: parquell render INPUT OUTPUT [options]
@@ -62,6 +63,11 @@ Sequences:
   --frames LIST      the frames to render: A-B, A-B:STEP (every STEP-th), A, or a comma
                      list of them ("1-99:2,100")
   --skip-existing    leave outputs that exist alone (resume an interrupted sequence)
+  --missing-frames error|skip|hold
+                     what a frame whose input is missing does: fail the run before any
+                     frame renders (default), skip the frame, or hold the frame before
+                     (render it from the nearest earlier input); exit status 3 when frames
+                     were skipped or held
   --jobs N           frames rendered at once; default: one per core, as many as fit in the
                      memory limit, each on cores / N threads unless --threads says
 Memory:

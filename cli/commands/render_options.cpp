@@ -31,6 +31,14 @@ LayerWindow parseWindow(std::string_view text) {
     throw UsageError("--window expects display or data, not '" + std::string(text) + "'");
 }
 
+MissingFrames parseMissingFrames(std::string_view text) {
+    if (text == "error") return MissingFrames::kFail;
+    if (text == "skip") return MissingFrames::kSkip;
+    if (text == "hold") return MissingFrames::kHold;
+    throw UsageError("--missing-frames expects error, skip or hold, not '" + std::string(text) +
+                     "'");
+}
+
 }  // namespace
 
 RenderOptions parseRenderOptions(std::span<const std::string> args) {
@@ -87,6 +95,8 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             options.frames = parseFrameList(arguments.takeValue());
         } else if (option == "--memory-limit") {
             options.memoryLimit = parseMemorySize(option, arguments.takeValue());
+        } else if (option == "--missing-frames") {
+            options.missingFrames = parseMissingFrames(arguments.takeValue());
         } else if (option == "--skip-existing") {
             arguments.refuseValue();
             options.skipExisting = true;

@@ -13,6 +13,7 @@
 #include "effect/effect_settings.h"
 #include "files/layer_window.h"
 #include "files/output_format.h"
+#include "sequences/frame_inputs.h"
 #include "sequences/frame_pattern.h"
 
 namespace cli {
@@ -32,6 +33,7 @@ struct RenderOptions : SharedOptions {
     unsigned jobs = 0;       // frames of a sequence in flight; 0: the default
     std::optional<FrameList> frames;
     bool skipExisting = false;  // outputs that exist are left alone, their frames not rendered
+    MissingFrames missingFrames = MissingFrames::kFail;  // frames whose input is missing
     std::optional<std::uint64_t> memoryLimit;  // bytes the run's frames may hold; unset: default
 };
 

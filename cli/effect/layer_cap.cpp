@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "base/cli_error.h"
 #include "host_limits.h"
 
 namespace cli {
+namespace {
 
 ResultSize uncappedResult(A_long width, A_long height, const EffectSettings& effect,
                           A_long downsample) {
@@ -33,6 +35,18 @@ std::string capCutText(const ResultSize& result) {
            std::to_string(result.height) + " pixels, over the host's limit of " +
            std::to_string(kMaxLayerSize) + " a side, so its " + cut + " would be cut to " +
            side(result.width) + "x" + side(result.height);
+}
+
+}  // namespace
+
+std::optional<ResultSize> checkCap(const std::filesystem::path& input, A_long width, A_long height,
+                                   const EffectSettings& effect, A_long downsample, bool accepted) {
+    const ResultSize result = uncappedResult(width, height, effect, downsample);
+    if (!cutByCap(result)) return std::nullopt;
+    if (!accepted)
+        throw Failure(quotedPath(input) + ": " + capCutText(result) +
+                      "; --accept-cap writes it so");
+    return result;
 }
 
 }  // namespace cli

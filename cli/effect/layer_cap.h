@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,21 +13,19 @@
 
 namespace cli {
 
+// The result's size before the cap.
 struct ResultSize {
     std::int64_t width = 0;
     std::int64_t height = 0;
 };
 
-// The result of an input of `width` x `height` as the effect enlarges it, at 1/`downsample`
-// of full resolution (the layer's sides rounded up, each amount down), before the cap.
-ResultSize uncappedResult(A_long width, A_long height, const EffectSettings& effect,
-                          A_long downsample);
-
-// Whether the host's cap cuts the result.
-bool cutByCap(const ResultSize& result);
-
-// "the result would be 52000x48000 pixels, over the host's limit of 30000 a side, so its right
-// 22000 columns and bottom 18000 rows would be cut to 30000x30000".
-std::string capCutText(const ResultSize& result);
+// For an input of `width` x `height`, enlarged at 1/`downsample` of full resolution as the
+// effect does (the layer's sides rounded up, each amount down): nothing when the cap cuts
+// nothing, the result's size before the cut when it cuts and the cap is `accepted`. Throws
+// Failure naming `input` when the cap is not accepted: "the result would be 52000x48000
+// pixels, over the host's limit of 30000 a side, so its right 22000 columns and bottom 18000
+// rows would be cut to 30000x30000".
+std::optional<ResultSize> checkCap(const std::filesystem::path& input, A_long width, A_long height,
+                                   const EffectSettings& effect, A_long downsample, bool accepted);
 
 }  // namespace cli

@@ -284,6 +284,14 @@ InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
 
 void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u)); }
 
+OIIO::ImageSpec readImageHeader(const std::filesystem::path& path) {
+    requireRegularInput(path);
+    std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
+    if (!in) throw readFailure(path, firstLine(OIIO::geterror()));
+    checkReadable(path, in->spec());
+    return in->spec();
+}
+
 std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;  // a FIFO would block

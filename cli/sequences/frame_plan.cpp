@@ -82,7 +82,9 @@ FramePlan::FramePlan(const std::string& input, const std::string& output,
 FrameFiles FramePlan::operator[](std::size_t index) const {
     const int frame = frames_.at(index);
     if (!inputPattern_) return {frame, input_, output_};
-    return {frame, inputPattern_->pathOf(frame), outputPattern_->pathOf(frame)};
+    const auto held = heldInputs_.find(frame);
+    const int inputFrame = held == heldInputs_.end() ? frame : held->second;
+    return {frame, inputPattern_->pathOf(inputFrame), outputPattern_->pathOf(frame)};
 }
 
 std::filesystem::path FramePlan::outputDirectory() const {

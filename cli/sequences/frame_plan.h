@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,8 @@ public:
 
     // Leaves out the frames for which `skip` holds; returns how many.
     std::size_t skipFrames(const std::function<bool(const FrameFiles&)>& skip);
+    // Frame `frame` renders from the input of frame `inputFrame` (a sequence's only).
+    void holdInput(int frame, int inputFrame) { heldInputs_[frame] = inputFrame; }
 
 private:
     void refuseOverwritingInputs() const;
@@ -43,7 +46,8 @@ private:
     std::string output_;
     std::optional<FramePattern> inputPattern_;  // set for a sequence
     std::optional<FramePattern> outputPattern_;
-    FrameList frames_;  // {0} for a single image
+    FrameList frames_;               // {0} for a single image
+    std::map<int, int> heldInputs_;  // frame: the frame whose input it renders from
 };
 
 inline FramePlan planFrames(const std::string& input, const std::string& output,

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/cli_error.h"
+#include "sequences/frame_inputs.h"
 #include "sequences/frame_plan.h"
 #include "temp_directory.h"
 
@@ -100,6 +101,21 @@ TEST(FramePlan, ASequencesOutputsAreCheckedAgainstItsInputsByName) {
     EXPECT_NO_THROW(
         cli::planFrames(path("in/f.####.png"), path("in/f.%03d.png"), cli::FrameList{7, 8}));
     EXPECT_NO_THROW(cli::planFrames(path("in/f.####.png"), path("f.####.png"), cli::FrameList{7}));
+}
+
+TEST(FrameListText, RunsBecomeRangesAndALongListEndsWithACount) {
+    const struct {
+        std::vector<int> frames;
+        const char* expected;
+    } cases[] = {
+        {{20}, "20"},
+        {{20, 31, 32, 33, 40}, "20, 31-33, 40"},
+        {{1, 3, 5}, "1, 3, 5"},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "1-10"},
+        {{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 26, 27},
+         "1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23 and 3 more"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::frameListText(c.frames), c.expected);
 }
 
 }  // namespace

@@ -163,11 +163,18 @@ TEST(ToolErrors, AFailedRenderKeepsAnExistingOutputAsItWas) {
 TEST(ToolErrors, AFailingFrameStopsTheSequenceAndNamesTheFrame) {
     const TempDirectory dir;
     writeRaw(dir / "f1.png", 2, 2, 4, std::vector<std::uint8_t>(16, 9));
+    // Frame 2's header reads, so the sequence starts; its last chunk is damaged.
+    writeRaw(dir / "f2.png", 2, 2, 4, std::vector<std::uint8_t>(16, 9));
+    {
+        std::fstream png(dir / "f2.png", std::ios::in | std::ios::out | std::ios::binary);
+        png.seekp(-1, std::ios::end);
+        png.put('\x55');
+    }
     const ToolRun run = runTool({"render", (dir / "f#.png").string(), (dir / "o#.png").string(),
                                  "--frames", "1-2", "--jobs", "1", "--quiet"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(lastLine(run.err).find("frame 2: input not found"), std::string::npos) << run.err;
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"f1.png", "o1.png"}));
+    EXPECT_EQ(lastLine(run.err).rfind("parquell render: frame 2: ", 0), 0u) << run.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"f1.png", "f2.png", "o1.png"}));
 }
 
 TEST(ToolErrors, AnUnwritableDirectoryIsRefusedBeforeRendering) {

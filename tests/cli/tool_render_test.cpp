@@ -173,6 +173,65 @@ TEST(ToolRender, ResumingASequenceSkipsTheFramesAlreadyWritten) {
     EXPECT_EQ(again.out, "nothing to render: the outputs of all 4 frames exist\n");
 }
 
+TEST(ToolRender, MissingInputsFailASequenceBeforeAnyFrameRendersUnlessSkippedOrHeld) {
+    const TempDirectory dir;
+    std::filesystem::create_directory(dir / "out");
+    for (const int frame : {1, 2, 4, 6})
+        writeRaw(dir / ("in" + std::to_string(frame) + ".png"), 2, 2, 4,
+                 patternedSamples<std::uint8_t>(4, static_cast<unsigned>(frame)));
+    const auto render = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args{"render", dir / "in#.png", dir / "out" / "f#.png", "--frames",
+                                      "0-6"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runTool(args);
+    };
+    const auto outputs = [&] { return entriesOf(dir / "out"); };
+    const auto pixelsOf = [&](int frame) {
+        return readRaw<std::uint8_t>(dir / "out" / ("f" + std::to_string(frame) + ".png")).samples;
+    };
+
+    const ToolRun failed = render({});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err,
+              "parquell render: the inputs of 3 of 7 frames are missing: 0, 3, 5 "
+              "(the first: '" +
+                  (dir / "in0.png").string() +
+                  "'); --missing-frames skip leaves them out, hold renders each "
+                  "from the frame before\n");
+    EXPECT_TRUE(outputs().empty());
+
+    const ToolRun skipped = render({"--missing-frames", "skip"});
+    EXPECT_EQ(skipped.status, 3) << skipped.err;
+    EXPECT_NE(skipped.out.find(": 4 frames (3 skipped, inputs missing: 0, 3, 5), 2x2"),
+              std::string::npos)
+        << skipped.out;
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"f1.png", "f2.png", "f4.png", "f6.png"}));
+    EXPECT_EQ(pixelsOf(4), patternedSamples<std::uint8_t>(4, 4));
+
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directory(dir / "out");
+    const ToolRun held = render({"--missing-frames=hold"});
+    EXPECT_EQ(held.status, 3) << held.err;
+    EXPECT_NE(held.out.find(": 7 frames (3 held from the frame before, inputs missing: 0, 3, 5)"),
+              std::string::npos)
+        << held.out;
+    EXPECT_EQ(outputs().size(), 7u);
+    EXPECT_EQ(pixelsOf(0), patternedSamples<std::uint8_t>(4, 1));  // none before: the first after
+    EXPECT_EQ(pixelsOf(3), patternedSamples<std::uint8_t>(4, 2));
+    EXPECT_EQ(pixelsOf(5), patternedSamples<std::uint8_t>(4, 4));
+    EXPECT_EQ(pixelsOf(6), patternedSamples<std::uint8_t>(4, 6));
+
+    // An input that is there but is no image fails the run whatever the policy, before any
+    // frame renders.
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directory(dir / "out");
+    std::ofstream(dir / "in6.png") << "not an image";
+    const ToolRun damaged = render({"--missing-frames", "skip"});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.err.rfind("parquell render: frame 6: ", 0), 0u) << damaged.err;
+    EXPECT_TRUE(outputs().empty());
+}
+
 TEST(ToolRender, ANonSquareInputInASquareTileModeIsNoted) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 6, 4, 4, patternedSamples<std::uint8_t>(24, 0));

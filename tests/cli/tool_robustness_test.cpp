@@ -288,8 +288,8 @@ TEST(ToolSignals, AHangupIgnoredAtTheStartDoesNotStopTheRender) {
 }
 
 // The paths of a million frames, made all at once, took 0.7 GB and many seconds before the
-// first frame was even looked at; made as each frame comes, the first missing input is found
-// at once, in an address space far too small for them all.
+// first frame was even looked at; made as each frame's input is checked, before any renders,
+// they fit in an address space far too small for them all.
 TEST(ToolSequences, FramesArePlannedAsTheyCome) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
@@ -305,16 +305,19 @@ TEST(ToolSequences, FramesArePlannedAsTheyCome) {
                  "--frames", "0-999999", "--jobs", "1", "--threads", "1", "--quiet"},
                 tightMemory);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lastLine(run.err), "parquell render: frame 0: input not found: '" +
-                                     (dir / "in.0000.png").string() + "'");
+    EXPECT_EQ(lastLine(run.err),
+              "parquell render: no input of the 1000000 frames exists (the "
+              "first: '" +
+                  (dir / "in.0000.png").string() + "')");
 }
 
 TEST(ToolOutputs, AnOutputThatIsADirectoryIsRefusedBeforeItsFrameIsRead) {
     const TempDirectory dir;
     writeNoise(dir / "f1.png", 8);
     std::filesystem::create_directory(dir / "o1.png");
-    const ToolRun run = runTool({"render", (dir / "f#.png").string(), (dir / "o#.png").string(),
-                                 "--frames", "1-2", "--jobs", "1", "--quiet"});
+    const ToolRun run =
+        runTool({"render", (dir / "f#.png").string(), (dir / "o#.png").string(), "--frames", "1-2",
+                 "--missing-frames", "skip", "--jobs", "1", "--quiet"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lastLine(run.err), "parquell render: frame 1: output is a directory: '" +
                                      (dir / "o1.png").string() + "'");
