@@ -15,6 +15,9 @@ namespace {
 
 using Command = int (*)(std::span<const std::string>);
 
+// Larger than anything a command prints: its help, the modes, the About text, a summary.
+constexpr std::size_t kStandardOutputBuffer = 64 * 1024;
+
 Command findCommand(std::string_view name) {
     if (name == "render") return runRender;
     if (name == "demo") return runDemo;
@@ -64,6 +67,10 @@ int runCommand(std::span<const std::string> args) {
 // What a command prints is its result: standard output must have taken all of it, or the
 // command failed (a full disk, a closed pipe).
 int runTool(std::span<const std::string> args) {
+    // Held whole until the end, so that the one flush below meets any failure with its reason:
+    // a write failing inside the buffer's own flush leaves only the stream's error flag.
+    static char buffer[kStandardOutputBuffer];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     const int status = runCommand(args);
     errno = 0;
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
