@@ -20,6 +20,7 @@
 #include "effect/square_tiles.h"
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
+#include "files/orientation.h"
 #include "files/output_spec.h"
 #include "outputs/interrupted_writes.h"
 #include "outputs/stale_temporary_files.h"
@@ -175,8 +176,8 @@ private:
     }
 
     FrameMemoryRequest memoryRequest() const {
-        return {options_.depth, options_.effect, options_.downsample, format_.oiioName,
-                options_.window};
+        return {options_.depth,   options_.effect, options_.downsample,
+                format_.oiioName, options_.window, options_.autoOrient};
     }
 
     // What one frame holds at its peak, estimated from the first input's header.
@@ -198,7 +199,8 @@ private:
         checkSubimages(files.input, headers.size(), format_);
         FrameOutcome outcome;
         for (const OIIO::ImageSpec& header : headers) {
-            const PixelRect layer = layerWindow(header, options_.window);
+            const PixelRect layer = shownLayer(layerWindow(header, options_.window),
+                                               options_.autoOrient ? orientationOf(header) : 1);
             const std::optional<ResultSize> cut =
                 checkCap(files.input, layer.width, layer.height, options_.effect,
                          options_.downsample, options_.acceptCap);
@@ -218,6 +220,17 @@ private:
         for (const InputPart& part : in.parts)
             if (options_.window == LayerWindow::kDisplay && hasOverscan(part.spec))
                 outcome.messages.push_back(overscanWarning(files.input, part.spec));
+        for (InputPart& part : in.parts) {
+            const int orientation = orientationOf(part.spec);
+            if (orientation == 1) continue;
+            if (!options_.autoOrient) {
+                outcome.notes.push_back(storedOrientationNote(files.input, orientation));
+                continue;
+            }
+            for (pqhost::Image& image : part.images) image = shownImage(image, orientation);
+            part.layer = shownLayer(part.layer, orientation);
+            part.turnedUpright = true;
+        }
         const PixelRect& first = in.parts.front().layer;
         if (auto note = squareTileNotice(options_.effect.mode, first.width, first.height))
             outcome.notes.push_back(std::move(*note));

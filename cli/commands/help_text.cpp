@@ -43,6 +43,9 @@ Rendering:
   --depth 8|16|32    the depth to render at; default: 8 for 8-bit files, else 32, which keeps
                      every 16-bit value (16 runs the host's 16-bit pixels: 32,769 levels)
   --downsample N     render at 1/N resolution, as a host's preview does; 1 to 16, default 1
+  --auto-orient      turn each image as its Orientation (EXIF, TIFF, DPX) shows it before
+                     tiling, and write it upright (Orientation 1); default: the stored image
+                     is tiled and its orientation kept, with a note
   --window display|data
                      what of an image with windows (OpenEXR's) is tiled: the display window,
                      the frame, with data outside it left out and no data transparent

@@ -72,6 +72,9 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             options.depth = parseDepth(arguments.takeValue());
         } else if (option == "--out-depth") {
             options.outDepth = parseOutDepth(arguments.takeValue());
+        } else if (option == "--auto-orient") {
+            arguments.refuseValue();
+            options.autoOrient = true;
         } else if (option == "--window") {
             options.window = parseWindow(arguments.takeValue());
         } else if (option == "--compression") {

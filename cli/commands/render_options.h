@@ -27,10 +27,11 @@ struct RenderOptions : SharedOptions {
     std::optional<SampleDepth> outDepth;  // unset: the input's, or the least held without loss
     Compression compression;
     LayerWindow window = LayerWindow::kDisplay;  // --window: what of each image is tiled
-    A_long downsample = 1;                       // 1 to 16
-    bool classic = false;                        // frame setup and render, not the smart commands
-    bool acceptCap = false;  // a result over the host's limit is written cut, not refused
-    unsigned jobs = 0;       // frames of a sequence in flight; 0: the default
+    bool autoOrient = false;  // --auto-orient: each image turned as shown before it is tiled
+    A_long downsample = 1;    // 1 to 16
+    bool classic = false;     // frame setup and render, not the smart commands
+    bool acceptCap = false;   // a result over the host's limit is written cut, not refused
+    unsigned jobs = 0;        // frames of a sequence in flight; 0: the default
     std::optional<FrameList> frames;
     bool skipExisting = false;  // outputs that exist are left alone, their frames not rendered
     MissingFrames missingFrames = MissingFrames::kFail;  // frames whose input is missing

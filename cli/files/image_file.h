@@ -50,6 +50,7 @@ struct InputPart {
     ChannelPlan plan;
     SampleDepth fileDepth = SampleDepth::k8;
     PixelRect layer;                    // the window the images hold, in the file's pixels
+    bool turnedUpright = false;         // the images are as shown, the orientation applied
     std::vector<pqhost::Image> images;  // the plan's host images, rows packed
 };
 

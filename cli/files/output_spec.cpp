@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/cli_error.h"
+#include "files/orientation.h"
 
 namespace cli {
 namespace {
@@ -219,6 +220,17 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
         out.attribute("compression", std::string(format.oiioName) + ":" + std::to_string(quality));
     } else if (compression.method) {
         out.attribute("compression", *compression.method);
+    }
+    if (part.turnedUpright) {
+        out.attribute("Orientation", 1);
+        const OIIO::ParamValue* x = in.find_attribute("XResolution");
+        const OIIO::ParamValue* y = in.find_attribute("YResolution");
+        if (swapsSides(orientationOf(in)) && x && y) {
+            out.attribute("XResolution", y->get_float());
+            out.attribute("YResolution", x->get_float());
+            const float aspect = in.get_float_attribute("PixelAspectRatio", 1.0f);
+            if (aspect > 0.0f) out.attribute("PixelAspectRatio", 1.0f / aspect);
+        }
     }
     if (layout.depth == SampleDepth::k10) out.attribute("oiio:BitsPerSample", 10);
     if (!format.halfAttribute.empty() && layout.depth == SampleDepth::kHalf)

@@ -7,6 +7,7 @@
 #include "base/sample_depth.h"
 #include "files/channel_mapping.h"
 #include "files/image_file.h"
+#include "files/orientation.h"
 #include "files/output_format.h"
 
 namespace cli {
@@ -83,6 +84,8 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         const std::uint64_t outImages = images * pixel * outWidth * outHeight;
         total += inImages + outImages;
         if (layer != dataWindow(spec)) total += images * pixel * width * height;
+        if (request.autoOrient && orientationOf(spec) != 1)
+            total += pixel * layerWidth * layerHeight;
         if (n > 1) total += pixel * ceilDiv(layerWidth, n) * ceilDiv(layerHeight, n);
         const std::uint64_t sampleBytes = std::max<std::uint64_t>(spec.format.size(), 1);
         const std::uint64_t inRow = width * channels * sampleBytes;

@@ -21,6 +21,7 @@ struct FrameMemoryRequest {
     A_long downsample = 1;
     std::string_view outputFormat;               // OpenImageIO's name of the output's format
     LayerWindow window = LayerWindow::kDisplay;  // the window of each subimage that is tiled
+    bool autoOrient = false;  // each subimage turned as shown, an image at a time
 };
 
 // Every subimage's host images in and out (the output side grown by the expansion and held to

@@ -331,6 +331,69 @@ TEST(ToolKeepsFileContents, DpxIsWrittenAtTenOrSixteenBitsWithTheInputDpxsHeader
     }
 }
 
+TEST(ToolKeepsFileContents, AutoOrientTilesTheImageAsShownAndWritesItUpright) {
+    // A stored 3x2 grey picture, rows 10 20 30 and 40 50 60, as a viewer shows it in each
+    // orientation (as ImageMagick's -auto-orient turns it).
+    const std::vector<std::uint8_t> stored{10, 20, 30, 40, 50, 60};
+    const struct {
+        int orientation;
+        int width;
+        std::vector<std::uint8_t> shown;
+    } cases[] = {
+        {1, 3, {10, 20, 30, 40, 50, 60}}, {2, 3, {30, 20, 10, 60, 50, 40}},
+        {3, 3, {60, 50, 40, 30, 20, 10}}, {4, 3, {40, 50, 60, 10, 20, 30}},
+        {5, 2, {10, 40, 20, 50, 30, 60}}, {6, 2, {40, 10, 50, 20, 60, 30}},
+        {7, 2, {60, 30, 50, 20, 40, 10}}, {8, 2, {30, 60, 20, 50, 10, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const TempDirectory dir;
+        const auto write = [&](const char* name, int width, const std::vector<std::uint8_t>& v,
+                               int orientation) {
+            auto out = OIIO::ImageOutput::create((dir / name).string());
+            OIIO::ImageSpec spec(width, 6 / width, 1, OIIO::TypeDesc::UINT8);
+            spec.attribute("Orientation", orientation);
+            spec.attribute("XResolution", 300.0f);
+            spec.attribute("YResolution", 150.0f);
+            spec.attribute("PixelAspectRatio", 0.5f);  // which TIFF's writer holds them to
+            ASSERT_TRUE(out->open((dir / name).string(), spec) &&
+                        out->write_image(OIIO::TypeDesc::UINT8, v.data()) && out->close());
+        };
+        write("stored.tif", 3, stored, c.orientation);
+        write("upright.tif", c.width, c.shown, 1);
+        const auto render = [&](const char* input, const char* output, bool autoOrient) {
+            std::vector<std::string> args{"render", dir / input, dir / output, "--tiling",
+                                          "checker-flip-h"};
+            args.insert(args.end(), kExpansion.begin(), kExpansion.end() - 1);  // not quiet
+            if (autoOrient) args.push_back("--auto-orient");
+            return runTool(args);
+        };
+        const ToolRun oriented = render("stored.tif", "oriented.tif", true);
+        ASSERT_EQ(oriented.status, 0) << oriented.err;
+        EXPECT_EQ(oriented.err, "");
+        ASSERT_EQ(render("upright.tif", "expected.tif", false).status, 0);
+        const RawImage<float> output = readAll(dir / "oriented.tif").at(0);
+        EXPECT_EQ(output.samples, readAll(dir / "expected.tif").at(0).samples);
+        EXPECT_EQ(output.spec.get_int_attribute("Orientation"), 1);
+        const bool turned = c.width == 2;
+        EXPECT_EQ(output.spec.get_float_attribute("XResolution"), turned ? 150.0f : 300.0f);
+        EXPECT_EQ(output.spec.get_float_attribute("YResolution"), turned ? 300.0f : 150.0f);
+
+        // Without the option, the stored image is tiled and the user is told so.
+        const ToolRun kept = render("stored.tif", "kept.tif", false);
+        ASSERT_EQ(kept.status, 0) << kept.err;
+        EXPECT_EQ(kept.err.find("parquell render: note: " + cli::quotedPath(dir / "stored.tif") +
+                                " is shown turned or flipped (Orientation " +
+                                std::to_string(c.orientation) +
+                                "): the sides and squares are those of the stored image; "
+                                "--auto-orient tiles it as shown\n"),
+                  c.orientation == 1 ? std::string::npos : 0)
+            << kept.err;
+        EXPECT_EQ(readAll(dir / "kept.tif").at(0).spec.get_int_attribute("Orientation"),
+                  c.orientation);
+    }
+}
+
 TEST(ToolKeepsFileContents, AnEightBitFileGoesToOpenExrAsHalfFloatsThatHoldEveryCode) {
     const TempDirectory dir;
     writeFile(dir / "eight.png", {specOf(4, OIIO::TypeDesc::UINT8)});
