@@ -13,6 +13,7 @@
 #include "files/input_file_check.h"
 #include "files/output_format.h"
 #include "files/png_structure.h"
+#include "files/sgi_structure.h"
 #include "outputs/checked_write_proxy.h"
 #include "outputs/replacement_file.h"
 
@@ -239,6 +240,7 @@ InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow wi
     : path_(path), window_(window) {
     requireRegularInput(path);
     if (checkPngStructure(path)) throw movieFailure(path);
+    checkSgiStructure(path);
 
     sizeExrThreadPool(kExrThreadsByDefault);
     OIIO::ImageSpec config;
@@ -295,6 +297,11 @@ OIIO::ImageSpec readImageHeader(const std::filesystem::path& path) {
 std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;  // a FIFO would block
+    try {
+        checkSgiStructure(path);  // a damaged SGI header could have the reader allocate its fill
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
     if (!in) {
         (void)OIIO::geterror();

@@ -50,6 +50,14 @@ bool fileOnly(const std::string& name) {
            kFileOnlyAttributes.end();
 }
 
+// A damaged IPTC block can read as empty text (IPTC:Caption and its ImageDescription among
+// them), on which the writers' IPTC encoder stops the process in an assertion; empty text
+// holds nothing to keep.
+bool emptyText(const OIIO::ParamValue& attribute) {
+    return attribute.type() == OIIO::TypeDesc::STRING && attribute.nvalues() == 1 &&
+           attribute.get_ustring().empty();
+}
+
 // EXIF's unsigned 16-bit fields read as such, but TIFF's writer stores them only as ints.
 OIIO::ParamValue asWritten(const OIIO::ParamValue& attribute) {
     if (!attribute.name().string().starts_with("Exif:") ||
@@ -173,7 +181,8 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
     OIIO::ImageSpec out(geometry.width, geometry.height, static_cast<int>(layout.places.size()),
                         typeOf(layout.depth));
     for (const OIIO::ParamValue& attribute : in.extra_attribs)
-        if (!fileOnly(attribute.name().string())) out.extra_attribs.push_back(asWritten(attribute));
+        if (!fileOnly(attribute.name().string()) && !emptyText(attribute))
+            out.extra_attribs.push_back(asWritten(attribute));
     if (presumedSrgb(in)) out.erase_attribute("oiio:ColorSpace");
     if (!layout.names.empty()) out.channelnames = layout.names;
     out.alpha_channel = layout.alpha;

@@ -1,5 +1,6 @@
 // The command-line tool against files it cannot use: empty, truncated and corrupt PNG, TIFF
-// and OpenEXR inputs, inputs over the 30000-pixel limit, and an output disk that fills up.
+// and OpenEXR inputs, damaged SGI files, inputs over the 30000-pixel limit, and an output disk
+// that fills up (and a JPEG whose damaged IPTC block it can still use).
 // Each must end with a message naming the file, exit status 1, no output file (and no
 // temporary file) left behind, an existing output kept as it was, and the input untouched.
 #include <gtest/gtest.h>
@@ -284,6 +285,75 @@ TEST_F(CliBadFiles, FilesFarTooSmallForTheSizeTheyClaimAreRefusedFromTheHeader) 
                   std::string::npos)
             << run.err;
     }
+}
+
+// A run-length SGI file of 4 x 2 grey pixels: a row of four copied samples, then a row of one
+// sample repeated four times.
+std::string sgiFile() {
+    const auto twoBytes = [](int value) {
+        return std::string{static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+    };
+    std::string header = twoBytes(474) + std::string("\x01\x01", 2) + twoBytes(2) + twoBytes(4) +
+                         twoBytes(2) + twoBytes(1) + bigEndian(0) + bigEndian(255);
+    header.resize(512, '\0');
+    const std::string rows[] = {std::string("\x84\x10\x20\x30\x40\x00", 6),
+                                std::string("\x04\x77\x00", 3)};
+    const auto first = static_cast<std::uint32_t>(header.size() + 16);
+    const auto second = static_cast<std::uint32_t>(first + rows[0].size());
+    return header + bigEndian(first) + bigEndian(second) +
+           bigEndian(static_cast<std::uint32_t>(rows[0].size())) +
+           bigEndian(static_cast<std::uint32_t>(rows[1].size())) + rows[0] + rows[1];
+}
+
+TEST_F(CliBadFiles, DamagedSgiFilesAreRefusedNamingTheDamage) {
+    const std::string whole = sgiFile();
+    writeBytes(inputs() / "whole.sgi", whole);
+    EXPECT_EQ(render(inputs() / "whole.sgi", outputs() / "whole.png", "", root_).status, 0);
+    const struct {
+        const char* name;
+        std::size_t at;  // the bytes replaced
+        std::string bytes;
+        const char* damage;
+    } cases[] = {
+        // Its run of five samples in a row of four stopped the reader in an assertion.
+        {"long-run.sgi", whole.size() - 3, "\x05", "row 1 of channel 0 does not decode"},
+        // A row's length that no file holds made the reader report "out of memory".
+        {"long-row.sgi", 520, "\xFF\xFF\xFF\xF0", "row 0 of channel 0 lies past the end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = whole;
+        bytes.replace(c.at, c.bytes.size(), c.bytes);
+        const fs::path input = inputs() / c.name;
+        writeBytes(input, bytes);
+        expectRejected(input, "output.png");
+        const ToolResult run = render(input, outputs() / "output.png", "", root_);
+        EXPECT_NE(run.err.find("the SGI file is damaged: " + std::string(c.damage)),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+// An IPTC block whose caption is cut to nothing reads as empty text, on which the JPEG
+// writer's IPTC encoder stopped the tool in an assertion, leaving its temporary file.
+TEST_F(CliBadFiles, AnEmptyIptcFieldIsLeftOutOfTheOutput) {
+    const fs::path input = inputs() / "caption.jpg";
+    {
+        std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(input.string());
+        OIIO::ImageSpec spec(8, 8, 3, OIIO::TypeDesc::UINT8);
+        spec.attribute("IPTC:Caption", "a caption");
+        const std::vector<std::uint8_t> pixels(8 * 8 * 3, 90);
+        ASSERT_TRUE(out->open(input.string(), spec) &&
+                    out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close());
+    }
+    std::string bytes = readBytes(input);
+    const std::size_t caption = bytes.find(std::string("\x1C\x02\x78\x00\x09", 5));
+    ASSERT_NE(caption, std::string::npos);
+    bytes[caption + 4] = '\0';
+    writeBytes(input, bytes);
+    const ToolResult run = render(input, outputs() / "output.jpg", "--expand 2", root_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(entries(outputs()), std::vector<std::string>{"output.jpg"});
 }
 
 // A small tmpfs over the output directory, in a mount namespace of this process alone, so
