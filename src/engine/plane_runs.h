@@ -74,20 +74,25 @@ template <typename Pixel, typename OnRun>
 
 namespace run_detail {
 
-// The run's pixels from the last back to the first: 16 bytes at a time, turned around in a
-// register, where a pixel is smaller than that.
+// The run's pixels from the last back to the first: 32 bytes at a time, each half turned
+// around in a register, where a pixel is smaller than 16 bytes.
 template <typename Pixel>
 inline void copyReversed(unsigned char* to, const unsigned char* from, A_long count) {
     constexpr A_long kSize = sizeof(Pixel);
     constexpr A_long kPerBlock = 16 / kSize;
+    const auto turned = [&](A_long k) {
+        const __m128i block = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(from - std::ptrdiff_t{k + kPerBlock - 1} * kSize));
+        return kPerBlock == 4 ? _mm_shuffle_epi32(block, 0x1B) : _mm_shuffle_epi32(block, 0x4E);
+    };
     A_long k = 0;
     if constexpr (kPerBlock > 1) {
-        for (; k + kPerBlock <= count; k += kPerBlock) {
-            const __m128i block = _mm_loadu_si128(
-                reinterpret_cast<const __m128i*>(from - std::ptrdiff_t{k + kPerBlock - 1} * kSize));
-            const __m128i turned =
-                kPerBlock == 4 ? _mm_shuffle_epi32(block, 0x1B) : _mm_shuffle_epi32(block, 0x4E);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + std::ptrdiff_t{k} * kSize), turned);
+        for (; k + 2 * kPerBlock <= count; k += 2 * kPerBlock) {
+            const __m128i first = turned(k);
+            const __m128i second = turned(k + kPerBlock);
+            auto* at = to + std::ptrdiff_t{k} * kSize;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), second);
         }
     }
     for (; k < count; ++k) {
