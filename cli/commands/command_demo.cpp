@@ -44,7 +44,7 @@ DemoOptions parseDemoOptions(std::span<const std::string> args) {
         }
         const std::string_view option = arguments.takeOption();
         if (!takeSharedOption(option, arguments, SharedOptionsTaken::kAll, options))
-            throw UsageError("unknown option '" + std::string(option) + "'");
+            throw unknownOption(option, kDemoHelp);
     }
     return options;
 }

@@ -60,7 +60,7 @@ int runAbout(std::span<const std::string> args) {
         }
         const std::string_view option = arguments.takeOption();
         if (!takeSharedOption(option, arguments, SharedOptionsTaken::kModuleOnly, options))
-            throw UsageError("unknown option '" + std::string(option) + "'");
+            throw unknownOption(option, kAboutHelp);
     }
     const std::filesystem::path path = options.modulePath();
     const EffectRunner runner(path);

@@ -109,6 +109,12 @@ public:
     }
 
     int run() {
+        const TilingModeEntry& mode = *findTilingMode(options_.effect.mode);
+        if (options_.effect.blendPercent > 0.0 && !mode.blends)
+            std::fprintf(stderr,
+                         "parquell render: warning: --blend has no effect in %s (the host greys "
+                         "out \"Blend Borders\" for it)\n",
+                         std::string(mode.name).c_str());
         if (files_.empty()) {
             if (!options_.quiet) {
                 const std::string what =

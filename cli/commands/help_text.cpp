@@ -1,6 +1,10 @@
 #include "commands/help_text.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/nearest_name.h"
 
 namespace cli {
 
@@ -110,6 +114,20 @@ const std::string_view kAboutHelp = R"(Usage: parquell about [--module PATH]
 
 Loads the effect module and prints what it registered, its version and its About text.
 )";
+
+UsageError unknownOption(std::string_view option, std::string_view help) {
+    // Every "--name" that the help names.
+    std::vector<std::string> options;
+    for (std::size_t at = help.find("--"); at != std::string_view::npos;
+         at = help.find("--", at + 2)) {
+        const std::size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        if (end > at + 2) options.emplace_back(help.substr(at, end - at));
+    }
+    std::string message = "unknown option '" + std::string(option) + "'";
+    if (const std::optional<std::string> nearest = nearestName(option, options))
+        message += ": did you mean '" + *nearest + "'?";
+    return UsageError(message);
+}
 
 void printText(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "base/cli_error.h"
+
 namespace cli {
 
 extern const std::string_view kToolHelp;
@@ -10,6 +12,10 @@ extern const std::string_view kRenderHelp;
 extern const std::string_view kDemoHelp;
 extern const std::string_view kModesHelp;
 extern const std::string_view kAboutHelp;
+
+// "unknown option '--expnad': did you mean '--expand'?", the suggestion taken from the
+// options that `help` describes.
+UsageError unknownOption(std::string_view option, std::string_view help);
 
 // Writes `text` to standard output as it stands.
 void printText(std::string_view text);

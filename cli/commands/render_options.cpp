@@ -3,6 +3,7 @@
 #include "base/arguments.h"
 #include "base/cli_error.h"
 #include "base/limits.h"
+#include "commands/help_text.h"
 #include "effect/tiling_modes.h"
 #include "sequences/memory_budget.h"
 
@@ -104,7 +105,7 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             arguments.refuseValue();
             options.skipExisting = true;
         } else {
-            throw UsageError("unknown option '" + std::string(option) + "'");
+            throw unknownOption(option, kRenderHelp);
         }
     }
     if (positional.size() != 2)

@@ -4,8 +4,11 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <optional>
+#include <vector>
 
 #include "base/cli_error.h"
+#include "base/nearest_name.h"
 #include "tiling_mode_table.h"
 
 namespace cli {
@@ -30,6 +33,41 @@ std::string matchKey(std::string_view text) {
         key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return key;
+}
+
+// The mode's name as the command line writes it: "Checker Flip H" -> "checker-flip-h".
+std::string dashedName(std::string_view name) {
+    std::string dashed;
+    for (char c : name)
+        dashed += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return dashed;
+}
+
+// Words that other tools use for a layout the effect has: ffmpeg's and ImageMagick's mirror
+// and reflect are Unfold's mirrored copies, their tile and wrap are Repeat.
+struct ModeWord {
+    std::string_view word;
+    TilingMode mode;
+};
+constexpr ModeWord kOtherToolsWords[] = {
+    {"mirror", TILING_UNFOLD},
+    {"reflect", TILING_UNFOLD},
+    {"tile", TILING_REPEAT},
+    {"wrap", TILING_REPEAT},
+};
+
+// The mode a mistyped name or another tool's word most likely means.
+std::optional<std::string> suggestedMode(const std::string& key) {
+    for (const ModeWord& word : kOtherToolsWords)
+        if (key == word.word) return dashedName(findTilingMode(word.mode)->name);
+    std::vector<std::string> keys;
+    for (const TilingModeEntry& entry : kModes) keys.push_back(matchKey(entry.name));
+    const std::optional<std::string> nearest = nearestName(key, keys);
+    if (!nearest) return std::nullopt;
+    const auto entry = std::find_if(kModes.begin(), kModes.end(), [&](const TilingModeEntry& e) {
+        return matchKey(e.name) == *nearest;
+    });
+    return dashedName(entry->name);
 }
 
 }  // namespace
@@ -57,7 +95,10 @@ TilingMode parseTilingMode(std::string_view text) {
     const std::string key = matchKey(text);
     for (const TilingModeEntry& entry : kModes)
         if (!key.empty() && matchKey(entry.name) == key) return entry.value;
-    throw UsageError("unknown tiling mode: '" + std::string(text) + "' (see 'parquell modes')");
+    std::string message = "unknown tiling mode: '" + std::string(text) + "'";
+    if (const std::optional<std::string> suggestion = suggestedMode(key))
+        message += ": did you mean '" + *suggestion + "'?";
+    throw UsageError(message + " (see 'parquell modes')");
 }
 
 }  // namespace cli

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/arguments.h"
 #include "base/cli_error.h"
+#include "base/nearest_name.h"
 #include "commands/render_options.h"
 
 namespace {
@@ -109,6 +111,27 @@ TEST(Arguments, DoubleDashEndsOptionsAndHelpIsFoundBeforeIt) {
     EXPECT_TRUE(cli::asksForHelp(help));
     const std::vector<std::string> literal{"--", "-h"};
     EXPECT_FALSE(cli::asksForHelp(literal));
+}
+
+TEST(NearestName, SuggestsANameOnlyForASlipOfTheFingers) {
+    const std::vector<std::string> names = {"--expand", "--up", "--down", "--tiling"};
+    const struct {
+        const char* typed;
+        const char* expected;  // null: no suggestion
+    } cases[] = {
+        {"--expnad", "--expand"},   // two neighbours swapped
+        {"--EXPAND", "--expand"},   // case
+        {"--expan", "--expand"},    // a letter dropped
+        {"--tilling", "--tiling"},  // a letter added
+        {"--dwn", "--down"},       {"--colour", nullptr}, {"-e", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> nearest = cli::nearestName(c.typed, names);
+        if (c.expected == nullptr)
+            EXPECT_FALSE(nearest) << c.typed << " -> " << *nearest;
+        else
+            EXPECT_EQ(nearest.value_or("none"), c.expected) << c.typed;
+    }
 }
 
 }  // namespace

@@ -246,6 +246,26 @@ TEST(ToolRender, ANonSquareInputInASquareTileModeIsNoted) {
     EXPECT_EQ(runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "brick"}).err, "");
 }
 
+TEST(ToolRender, ABlendInAModeThatDoesNotBlendIsWarnedOf) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 4, 4, 4, patternedSamples<std::uint8_t>(16, 0));
+    for (const char* mode : {"unfold", "none", "slide"}) {
+        const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--tiling", mode,
+                                     "--blend", "50", "--quiet"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.rfind("parquell render: warning: --blend has no effect in ", 0), 0u)
+            << mode << ": " << run.err;
+    }
+    EXPECT_EQ(runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "unfold", "--blend",
+                       "0", "--quiet"})
+                  .err,
+              "");
+    EXPECT_EQ(runTool({"render", dir / "in.png", dir / "out.png", "--tiling", "repeat", "--blend",
+                       "50", "--quiet"})
+                  .err,
+              "");
+}
+
 TEST(ToolRender, AResultOverTheHostsLimitIsRefusedUnlessTheCapIsAccepted) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 2, 1, 4, patternedSamples<std::uint8_t>(2, 0));
