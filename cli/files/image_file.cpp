@@ -239,7 +239,7 @@ SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
 InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow window)
     : path_(path), window_(window) {
     requireRegularInput(path);
-    if (checkPngStructure(path)) throw movieFailure(path);
+    if (checkPngStructure(path) == PngKind::kAnimated) throw movieFailure(path);
     checkSgiStructure(path);
 
     sizeExrThreadPool(kExrThreadsByDefault);

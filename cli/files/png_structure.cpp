@@ -38,12 +38,12 @@ std::uint32_t bigEndian(const unsigned char* bytes) {
 
 }  // namespace
 
-bool checkPngStructure(const std::filesystem::path& path) {
+PngKind checkPngStructure(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::array<unsigned char, 8> signature{};
     if (!in.read(reinterpret_cast<char*>(signature.data()), signature.size()) ||
         signature != kSignature)
-        return false;
+        return PngKind::kNotPng;
     const auto fail = [&](const std::string& why) {
         return Failure("cannot read " + quotedPath(path) + ": " + why);
     };
@@ -51,7 +51,7 @@ bool checkPngStructure(const std::filesystem::path& path) {
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::uintmax_t at = signature.size();
     std::vector<unsigned char> data;
-    bool animated = false;
+    PngKind kind = PngKind::kStill;
     for (;;) {
         std::array<unsigned char, 8> header{};
         if (!in.read(reinterpret_cast<char*>(header.data()), header.size()))
@@ -72,8 +72,8 @@ bool checkPngStructure(const std::filesystem::path& path) {
         crc = updateCrc(crc, data.data(), length) ^ 0xFFFFFFFFu;
         if (crc != bigEndian(data.data() + length))
             throw fail("the PNG chunk '" + type + "' is damaged (its checksum is wrong)");
-        if (type == "acTL") animated = true;
-        if (type == "IEND") return animated;
+        if (type == "acTL") kind = PngKind::kAnimated;
+        if (type == "IEND") return kind;
     }
 }
 

@@ -8,10 +8,15 @@
 
 namespace cli {
 
-// Does nothing for a file that does not start with PNG's signature. Throws Failure naming the
-// file when a PNG's chunks run past its end, a chunk's checksum is wrong, or IEND is missing.
-// Returns whether the PNG is animated (it has an acTL chunk): libpng reads such a file as its
-// first frame alone.
-[[nodiscard]] bool checkPngStructure(const std::filesystem::path& path);
+// What the check found of a file whose chunks are whole.
+enum class PngKind {
+    kNotPng,  // the file does not start with PNG's signature; nothing else is read
+    kStill,
+    kAnimated,  // it has an acTL chunk: libpng would read its first frame alone
+};
+
+// Throws Failure naming the file when a PNG's chunks run past its end, a chunk's checksum is
+// wrong, or IEND is missing.
+[[nodiscard]] PngKind checkPngStructure(const std::filesystem::path& path);
 
 }  // namespace cli
