@@ -32,6 +32,15 @@ std::optional<std::uint64_t> memAvailable() {
     return std::nullopt;
 }
 
+// What the machine can give this process now: MemAvailable, or less where the process's
+// control group sets a lower limit. 0 when neither can be read.
+std::uint64_t availableMemory() {
+    const std::optional<std::uint64_t> machine = memAvailable();
+    const std::optional<std::uint64_t> group = cgroupMemoryRoom();
+    if (machine && group) return std::min(*machine, *group);
+    return machine.value_or(group.value_or(0));
+}
+
 }  // namespace
 
 MemoryBudget::Reservation::Reservation(Reservation&& other) noexcept
@@ -83,13 +92,6 @@ void MemoryBudget::release(std::uint64_t bytes) {
         held_ -= bytes;
     }
     changed_.notify_all();
-}
-
-std::uint64_t availableMemory() {
-    const std::optional<std::uint64_t> machine = memAvailable();
-    const std::optional<std::uint64_t> group = cgroupMemoryRoom();
-    if (machine && group) return std::min(*machine, *group);
-    return machine.value_or(group.value_or(0));
 }
 
 std::uint64_t defaultMemoryBudget() {

@@ -55,12 +55,9 @@ private:
     bool cancelled_ = false;
 };
 
-// What the machine can give this process now: MemAvailable, or less where the process's
-// control group sets a lower limit. 0 when neither can be read.
-std::uint64_t availableMemory();
-
-// The budget of a run that sets none: nine tenths of what is available, the rest left for the
-// estimates' margin and for everything else on the machine.
+// The budget of a run that sets none: nine tenths of what the machine can give this process now
+// (MemAvailable, or less where the process's control group sets a lower limit), the rest left
+// for the estimates' margin and for everything else on the machine.
 std::uint64_t defaultMemoryBudget();
 
 // "512 MiB", "7.3 GiB": sizes as messages give them.

@@ -54,7 +54,11 @@ void placePicture(pqhost::Image& page, const pqhost::Image& picture, A_long left
         }
 }
 
-}  // namespace
+// The page's size for `panels` panels and `headingLines` lines of heading.
+struct SheetSize {
+    A_long width;
+    A_long height;
+};
 
 SheetSize contactSheetSize(const SheetLayout& layout, std::size_t panels,
                            std::size_t headingLines) {
@@ -65,6 +69,8 @@ SheetSize contactSheetSize(const SheetLayout& layout, std::size_t panels,
             2 * kMargin + headingHeight(headingLines) + rows * panelHeight(layout) +
                 std::max(rows - 1, 0) * kPanelGap};
 }
+
+}  // namespace
 
 pqhost::Image composeContactSheet(const std::vector<std::string>& heading,
                                   const std::vector<SheetPanel>& panels,

@@ -28,13 +28,6 @@ struct SheetLayout {
     A_long panelsPerRow;
 };
 
-// The page's size for `panels` panels and `headingLines` lines of heading.
-struct SheetSize {
-    A_long width;
-    A_long height;
-};
-SheetSize contactSheetSize(const SheetLayout& layout, std::size_t panels, std::size_t headingLines);
-
 // An 8-bit opaque page with the heading's first line drawn large, the others small.
 pqhost::Image composeContactSheet(const std::vector<std::string>& heading,
                                   const std::vector<SheetPanel>& panels, const SheetLayout& layout);
