@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "base/cli_error.h"
-#include "tiling_mode_table.h"
 
 namespace {
 
@@ -47,20 +48,36 @@ TEST(TilingModes, SeparatorAndUnknownTextsAreRefused) {
         EXPECT_THROW(cli::parseTilingMode(text), cli::UsageError) << "'" << text << "'";
 }
 
-TEST(TilingModes, AreTheEffectsModesWithoutTheSeparator) {
-    std::size_t next = 0;
-    for (const TilingModeFacts& mode : kTilingModes) {
-        if (mode.value == TILING_SEPARATOR) {
-            EXPECT_EQ(cli::findTilingMode(mode.value), nullptr);
-            continue;
-        }
-        ASSERT_LT(next, cli::tilingModes().size());
-        const cli::TilingModeEntry& entry = cli::tilingModes()[next++];
-        EXPECT_EQ(entry.value, mode.value);
-        EXPECT_EQ(entry.name, mode.popupName);
-        EXPECT_EQ(entry.blends, mode.blendedSeams != BlendedSeams::None) << entry.name;
+// The menu as a user sees it: sixteen modes, the separator (12) left out; Unfold, None and
+// Slide blend no seam.
+TEST(TilingModes, AreTheSixteenModesInMenuOrderWithoutTheSeparator) {
+    const cli::TilingModeEntry expected[] = {
+        {1, "Repeat", true},
+        {2, "Checker Flip H", true},
+        {3, "Checker Flip V", true},
+        {4, "Unfold", false},
+        {5, "Checker 180 deg", true},
+        {6, "Checker Flip 45 deg", true},
+        {7, "Checker 90 deg CCW", true},
+        {8, "Checker 90 deg CW", true},
+        {9, "Rosette", true},
+        {10, "Random", true},
+        {11, "None", false},
+        {13, "Turn CW", true},
+        {14, "Turn CCW", true},
+        {15, "Twist", true},
+        {16, "Slide", false},
+        {17, "Brick", true},
+    };
+    ASSERT_EQ(cli::tilingModes().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const cli::TilingModeEntry& entry = cli::tilingModes()[i];
+        EXPECT_EQ(entry.value, expected[i].value) << i;
+        EXPECT_EQ(entry.name, expected[i].name) << i;
+        EXPECT_EQ(entry.blends, expected[i].blends) << expected[i].name;
+        EXPECT_EQ(cli::findTilingMode(entry.value), &entry) << expected[i].name;
     }
-    EXPECT_EQ(next, cli::tilingModes().size());
+    for (const TilingMode outside : {0, 12, 18}) EXPECT_EQ(cli::findTilingMode(outside), nullptr);
 }
 
 }  // namespace
