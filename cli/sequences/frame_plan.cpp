@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "base/cli_error.h"
@@ -117,11 +116,12 @@ void FramePlan::refuseOverwritingInputs() const {
         return;
     }
     if (!sameDirectory(directoryOf(input_), directoryOf(output_))) return;
-    const std::unordered_set<int> inputs(frames_.begin(), frames_.end());
+    FrameList inputs = frames_;
+    std::sort(inputs.begin(), inputs.end());
     for (const int frame : frames_) {
         const std::filesystem::path output = outputPattern_->pathOf(frame);
         const std::optional<int> named = frameNamed(*inputPattern_, output.filename().string());
-        if (named && inputs.contains(*named)) throw refuse(output);
+        if (named && std::binary_search(inputs.begin(), inputs.end(), *named)) throw refuse(output);
     }
 }
 

@@ -1,6 +1,7 @@
 // Which files one render command reads and writes: one pair for a single image, one pair per
-// frame for a sequence. A sequence's paths are made as each frame comes, so that a long list of
-// frames costs no time or memory before the first renders.
+// frame for a sequence. A sequence holds its frame numbers alone and makes a frame's paths
+// when they are asked for; only the check that no output overwrites an input makes every
+// output's name at once, in memory, when the plan is made (up to kMaxFrames of them).
 #pragma once
 
 #include <filesystem>
