@@ -182,8 +182,8 @@ private:
     }
 
     FrameMemoryRequest memoryRequest() const {
-        return {options_.depth,   options_.effect, options_.downsample,
-                format_.oiioName, options_.window, options_.autoOrient};
+        return {options_.depth,  options_.effect,     options_.downsample, format_.oiioName,
+                options_.window, options_.autoOrient, options_.outDepth};
     }
 
     // What one frame holds at its peak, estimated from the first input's header.

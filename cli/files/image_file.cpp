@@ -15,6 +15,7 @@
 #include "files/png_structure.h"
 #include "files/sgi_structure.h"
 #include "outputs/checked_write_proxy.h"
+#include "outputs/memory_file.h"
 #include "outputs/replacement_file.h"
 
 namespace cli {
@@ -317,10 +318,11 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     ReplacementFile file(path);
     CheckedWriteProxy proxy(file.fd());
     std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
-    // Every writer goes through the proxy but those whose library checks its own writes.
+    // Every writer goes through the proxy, directly or by way of a file in memory.
     const OutputFormat* format = out ? knownFormat(out->format_name()) : nullptr;
-    const bool checksOwnWrites = format != nullptr && format->checksOwnWrites;
-    if (!out || (!checksOwnWrites && !out->set_ioproxy(&proxy)))
+    std::optional<MemoryFile> inMemory;
+    if (format != nullptr && format->writtenInMemory) inMemory.emplace(quotedPath(path));
+    if (!out || (!inMemory && !out->set_ioproxy(&proxy)))
         throw Failure("cannot write " + quotedPath(path) + ": " + firstLine(OIIO::geterror()));
     // A failed write is the cause of whatever the writer reports after it.
     const auto fail = [&] {
@@ -335,7 +337,7 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     }
     WriteProgress progress{rowsWritten};
     for (const OutputPart& part : parts) progress.total += part.spec.height;
-    const std::string temp = file.tempPath().string();
+    const std::string temp = inMemory ? inMemory->path() : file.tempPath().string();
     if (!out->open(temp, static_cast<int>(specs.size()), specs.data())) throw fail();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0 && !out->open(temp, specs[i], OIIO::ImageOutput::AppendSubimage)) throw fail();
@@ -353,7 +355,7 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
         }
         if (!written) throw fail();
     }
-    if (!out->close() || proxy.failure()) throw fail();
+    if (!out->close() || proxy.failure() || (inMemory && !inMemory->copyTo(proxy))) throw fail();
     file.commit();
 }
 

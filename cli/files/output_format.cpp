@@ -46,8 +46,9 @@ const OutputFormat kFormats[] = {
      .compression = CompressionChoice::kMethod,
      .methods = {"none", "lzw", "zip", "packbits"},
      .halfAttribute = "tiff:half",
-     // Through a proxy, libtiff damages the directory of a file with EXIF data.
-     .checksOwnWrites = true,
+     // OpenImageIO's TIFF writer cannot read back through a proxy, which it needs for EXIF
+     // data and further subimages; libtiff's own file calls miss a full disk at close.
+     .writtenInMemory = true,
      .decodedRows = DecodedRows::kStrip,
      .packing = Packing::kTiffTag},
     // 10-bit and 16-bit scans; the writer keeps a DPX input's header fields (time code, frame

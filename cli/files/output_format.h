@@ -54,7 +54,10 @@ struct OutputFormat {
     CompressionChoice compression = CompressionChoice::kLevel;
     std::vector<std::string_view> methods;  // --compression's names, for kMethod
     std::string_view halfAttribute;         // what asks the writer for half floats, if anything
-    bool checksOwnWrites = false;           // its library checks every write: no checking proxy
+    // Its library writes by path, through file calls of its own that leave failed writes at
+    // close unseen, and through a proxy damages what it reads back: so it writes a file in
+    // memory, whose bytes then go to the output through the checking proxy.
+    bool writtenInMemory = false;
     bool threadPool = false;  // coded in blocks of rows on a pool of threads for the process
     DecodedRows decodedRows = DecodedRows::kWholeImage;
     Packing packing = Packing::kUnbounded;

@@ -22,6 +22,17 @@ constexpr std::uint64_t kExrBufferRows = 32;
 
 std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
+std::uint64_t bytesPerSample(SampleDepth depth) {
+    switch (depth) {
+        case SampleDepth::k8: return 1;
+        case SampleDepth::k10:  // written as 16-bit samples
+        case SampleDepth::k16:
+        case SampleDepth::kHalf: return 2;
+        case SampleDepth::kFloat: return 4;
+    }
+    return 4;
+}
+
 std::uint64_t outputSide(std::uint64_t side, A_long before, A_long after, std::uint64_t n) {
     const std::uint64_t grown = ceilDiv(side, n) + ceilDiv(static_cast<std::uint64_t>(before), n) +
                                 ceilDiv(static_cast<std::uint64_t>(after), n);
@@ -64,6 +75,7 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
     const bool inputOnPool = known != nullptr && known->threadPool;
     const OutputFormat* output = knownFormat(request.outputFormat);
     const bool outputOnPool = output != nullptr && output->threadPool;
+    const bool outputInMemory = output != nullptr && output->writtenInMemory;
     std::uint64_t total = kLibraryMargin;
     for (const OIIO::ImageSpec& spec : subimages) {
         const auto width = static_cast<std::uint64_t>(std::max(spec.width, 0));
@@ -93,6 +105,9 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         total += decodedRows(spec, decoder) * inRow;
         if (inputOnPool) total += exrPoolRows() * inRow;
         if (outputOnPool) total += exrPoolRows() * outRow;
+        if (outputInMemory)
+            total += outWidth * outHeight * channels *
+                     bytesPerSample(request.outDepth.value_or(sampleDepthOf(spec)));
         // The tool's strips, each with the library's copy of it in the other sample type; the
         // output keeps the input's tiles where it can, so it is sized with them.
         OIIO::ImageSpec out(static_cast<int>(outWidth), static_cast<int>(outHeight),

@@ -384,7 +384,8 @@ struct FullDiskCase {
 
 const FullDiskCase kFullDiskCases[] = {
     {".png", "--expand 200", "--expand 120", "No space left on device"},
-    {".tif", "--expand 200 --out-depth 32", "--expand 40 --out-depth 32", "Write error"},
+    {".tif", "--expand 200 --out-depth 32", "--expand 40 --out-depth 32",
+     "No space left on device"},
     {".exr", "--expand 200 --out-depth 32", "--expand 40 --out-depth 32",
      "No space left on device"},
     {".jpg", "--expand 200", "--expand 100", "No space left on device"},
@@ -459,6 +460,88 @@ TEST_F(CliBadFiles, ASequenceThatFillsTheDiskKeepsEveryFileWholeOrOld) {
         EXPECT_GE(whole, 1);
         EXPECT_LT(whole, 6);
         for (const std::string& name : entries(outputs())) fs::remove(outputs() / name);
+    }
+}
+
+// Each way the tool lays out a TIFF: strips compressed or not, tiles, several subimages, EXIF.
+struct TiffLayout {
+    const char* name;
+    const char* compression;
+    int tile;       // 0: strips
+    int subimages;  // 1 or more
+    bool exif;
+};
+
+const TiffLayout kTiffLayouts[] = {
+    {"strips", "zip", 0, 1, false},           {"plain strips", "none", 0, 1, false},
+    {"lzw strips", "lzw", 0, 1, false},       {"tiles", "zip", 32, 1, false},
+    {"plain tiles", "none", 32, 1, false},    {"subimages", "zip", 0, 3, false},
+    {"tiled subimages", "zip", 32, 2, false}, {"exif", "zip", 0, 1, true},
+    {"exif tiles", "none", 32, 1, true},
+};
+
+void writeTiff(const fs::path& path, const TiffLayout& layout) {
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
+    ASSERT_TRUE(out);
+    std::vector<OIIO::ImageSpec> specs;
+    for (int i = 0; i < layout.subimages; ++i) {
+        OIIO::ImageSpec spec(64, 64, 4, OIIO::TypeDesc::UINT8);
+        spec.attribute("compression", layout.compression);
+        if (layout.tile > 0) spec.tile_width = spec.tile_height = layout.tile;
+        if (layout.exif) {
+            spec.attribute("Exif:ExposureTime", 0.01f);
+            spec.attribute("Exif:ISOSpeedRatings", 400);
+            spec.attribute("Exif:LensModel", "a lens");
+        }
+        specs.push_back(spec);
+    }
+    std::mt19937 random(11);
+    std::vector<std::uint8_t> pixels(64 * 64 * 4);
+    ASSERT_TRUE(out->open(path.string(), layout.subimages, specs.data())) << out->geterror();
+    for (int i = 0; i < layout.subimages; ++i) {
+        if (i > 0) {
+            ASSERT_TRUE(out->open(path.string(), specs[static_cast<std::size_t>(i)],
+                                  OIIO::ImageOutput::AppendSubimage));
+        }
+        for (std::uint8_t& b : pixels) b = static_cast<std::uint8_t>(random());
+        ASSERT_TRUE(out->write_image(OIIO::TypeDesc::UINT8, pixels.data())) << out->geterror();
+    }
+    ASSERT_TRUE(out->close());
+}
+
+// The output (whole tiles: the padding of edge tiles varies between runs) written on a disk
+// with room for all of it but its last block (the file it would
+// replace takes one): the write fails with the disk's reason, and that file stays as it was.
+TEST_F(CliBadFiles, ATiffOutputCutInItsLastBlockIsAFailureInEveryLayout) {
+    std::string why;
+    mounted_ = mountSmallDisk(outputs(), "1m", why);
+    if (!mounted_) GTEST_SKIP() << why;
+    const long block = ::sysconf(_SC_PAGESIZE);  // tmpfs counts whole pages
+    for (const TiffLayout& layout : kTiffLayouts) {
+        SCOPED_TRACE(layout.name);
+        const fs::path input = inputs() / "layout.tif";
+        writeTiff(input, layout);
+        const fs::path whole = root_ / "whole.tif";
+        ASSERT_EQ(render(input, whole, "--expand 32", root_).status, 0);
+        const auto blocks = (fs::file_size(whole) + static_cast<std::uintmax_t>(block) - 1) /
+                            static_cast<std::uintmax_t>(block);
+        ASSERT_TRUE(holdsWholeImage(whole));
+
+        const fs::path output = outputs() / "kept.tif";
+        writeBytes(output, "the previous render");
+        const std::string size = std::to_string(blocks * static_cast<std::uintmax_t>(block));
+        ASSERT_EQ(
+            ::mount("tmpfs", outputs().c_str(), "tmpfs", MS_REMOUNT, ("size=" + size).c_str()), 0)
+            << std::strerror(errno);
+        const ToolResult run = render(input, output, "--expand 32", root_);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot write '" + output.string() + "': No space left on device"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(entries(outputs()), std::vector<std::string>{"kept.tif"});
+        EXPECT_TRUE(readBytes(output) == "the previous render");  // not printed: binary
+        fs::remove(output);
+        ASSERT_EQ(::mount("tmpfs", outputs().c_str(), "tmpfs", MS_REMOUNT, "size=1m"), 0);
     }
 }
 

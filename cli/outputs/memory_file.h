@@ -1,0 +1,32 @@
+// A file held in memory that a library writes by its path, as it would a file on disk, so that
+// its bytes then go to the output through checked writes: for a library whose own file calls
+// leave some failed writes unseen (libtiff's, at close).
+#pragma once
+
+#include <string>
+
+#include "outputs/checked_write_proxy.h"
+
+namespace cli {
+
+class MemoryFile {
+public:
+    // Throws Failure naming `purpose` when no such file can be made or opened by its path.
+    explicit MemoryFile(const std::string& purpose);
+    ~MemoryFile();
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    // The path that opens this file ("/proc/self/fd/N").
+    const std::string& path() const { return path_; }
+
+    // Writes every byte of the file through `out`, from its start; false when a read or a write
+    // failed (out.failure() tells why a write did).
+    bool copyTo(CheckedWriteProxy& out) const;
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+}  // namespace cli

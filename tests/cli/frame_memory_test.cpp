@@ -1,0 +1,29 @@
+#include "sequences/frame_memory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A TIFF is written into memory before it goes to its file: the frame holds the whole file
+// (uncompressed, at the output's depth) beside what a PNG output takes.
+TEST(FrameMemory, AnOutputWrittenInMemoryFirstCountsWithTheFrame) {
+    const OIIO::ImageSpec input(100, 50, 4, OIIO::TypeDesc::UINT8);
+    cli::FrameMemoryRequest request;
+    request.effect.left = request.effect.right = request.effect.up = request.effect.down = 10;
+    const std::uint64_t outputSamples = 120 * 70 * 4;
+    struct Case {
+        std::optional<cli::SampleDepth> outDepth;
+        std::uint64_t bytesPerSample;
+    };
+    for (const Case& c : {Case{std::nullopt, 1}, Case{cli::SampleDepth::k16, 2},
+                          Case{cli::SampleDepth::kFloat, 4}}) {
+        request.outDepth = c.outDepth;
+        request.outputFormat = "png";
+        const std::uint64_t png = cli::frameMemory({&input, 1}, "png", request);
+        request.outputFormat = "tiff";
+        const std::uint64_t tiff = cli::frameMemory({&input, 1}, "png", request);
+        EXPECT_EQ(tiff - png, outputSamples * c.bytesPerSample);
+    }
+}
+
+}  // namespace
