@@ -168,11 +168,19 @@ public:
     }
 
 private:
-    // Outputs that exist are complete, since every file is written whole or not at all.
+    // A frame is written when its output reads whole, every pixel of every subimage, as an
+    // input is read: the tool's own outputs appear only complete, but one cut short or damaged
+    // otherwise (by an older version, another program, the disk) is rendered again.
     void skipFinishedFrames() {
         const auto finished = [](const FrameFiles& f) {
             std::error_code error;
-            return std::filesystem::is_regular_file(f.output, error);
+            if (!std::filesystem::is_regular_file(f.output, error)) return false;
+            try {
+                (void)readImageFile(f.output, std::nullopt);
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
         };
         skipped_ = files_.skipFrames(finished);
     }

@@ -69,7 +69,7 @@ Output:
 Sequences:
   --frames LIST      the frames to render: A-B, A-B:STEP (every STEP-th), A, or a comma
                      list of them ("1-99:2,100")
-  --skip-existing    leave outputs that exist alone (resume an interrupted sequence)
+  --skip-existing    leave outputs that exist and read whole alone (resume a sequence)
   --missing-frames error|skip|hold
                      what a frame whose input is missing does: fail the run before any
                      frame renders (default), skip the frame, or hold the frame before

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,11 +30,6 @@ std::vector<Sample> patternedSamples(std::size_t pixels, unsigned seed) {
     }
     samples[3] = 0;
     return samples;
-}
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // "Repeat" without blending: output pixel (x, y) shows input pixel
@@ -146,31 +140,43 @@ TEST(ToolRender, ASequenceRendersEachFrameFromItsOwnInputWithSeveralJobs) {
     EXPECT_EQ(entriesOf(dir / "out"), expectedNames);
 }
 
+// A frame counts as written when its output reads whole; one that does not (cut short, not
+// an image at all) is rendered again.
 TEST(ToolRender, ResumingASequenceSkipsTheFramesAlreadyWritten) {
-    const TempDirectory dir;
-    for (int frame = 1; frame <= 6; ++frame)
-        writeRaw(dir / ("in" + std::to_string(frame) + ".png"), 2, 2, 4,
-                 patternedSamples<std::uint8_t>(4, static_cast<unsigned>(frame)));
-    std::ofstream(dir / "out3.png") << "written before";
-    std::ofstream(dir / "out5.png") << "written before";
-    const std::vector<std::string> args{"render",   dir / "in#.png", dir / "out#.png",
-                                        "--frames", "1-6:2,4-5",     "--skip-existing"};
-    const ToolRun run = runTool(args);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find(": 2 frames (2 already written), 2x2"), std::string::npos) << run.out;
-    EXPECT_EQ(contents(dir / "out3.png"), "written before");
-    EXPECT_EQ(contents(dir / "out5.png"), "written before");
-    EXPECT_EQ(readRaw<std::uint8_t>(dir / "out1.png").samples,
-              patternedSamples<std::uint8_t>(4, 1));
-    EXPECT_EQ(readRaw<std::uint8_t>(dir / "out4.png").samples,
-              patternedSamples<std::uint8_t>(4, 4));
-    EXPECT_EQ(dir.entries(),
-              (std::vector<std::string>{"in1.png", "in2.png", "in3.png", "in4.png", "in5.png",
-                                        "in6.png", "out1.png", "out3.png", "out4.png",
-                                        "out5.png"}));  // 2 and 6 not asked for; no temporary
-    const ToolRun again = runTool(args);
-    ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, "nothing to render: the outputs of all 4 frames exist\n");
+    for (const std::string extension : {".png", ".tif"}) {
+        SCOPED_TRACE(extension);
+        const TempDirectory dir;
+        for (int frame = 1; frame <= 6; ++frame)
+            writeRaw(dir / ("in" + std::to_string(frame) + ".png"), 2, 2, 4,
+                     patternedSamples<std::uint8_t>(4, static_cast<unsigned>(frame)));
+        const std::vector<std::uint8_t> before = patternedSamples<std::uint8_t>(4, 99);
+        for (const char* frame : {"3", "5", "4"})
+            writeRaw(dir / ("out" + std::string(frame) + extension), 2, 2, 4, before);
+        std::filesystem::resize_file(dir / ("out4" + extension),
+                                     std::filesystem::file_size(dir / ("out4" + extension)) - 8);
+        std::ofstream(dir / ("out1" + extension)) << "not an image";
+        const std::vector<std::string> args{"render",   dir / "in#.png", dir / ("out#" + extension),
+                                            "--frames", "1-6:2,4-5",     "--skip-existing"};
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(": 2 frames (2 already written), 2x2"), std::string::npos)
+            << run.out;
+        for (const char* frame : {"3", "5"})
+            EXPECT_EQ(readRaw<std::uint8_t>(dir / ("out" + std::string(frame) + extension)).samples,
+                      before);
+        for (const int frame : {1, 4})
+            EXPECT_EQ(
+                readRaw<std::uint8_t>(dir / ("out" + std::to_string(frame) + extension)).samples,
+                patternedSamples<std::uint8_t>(4, static_cast<unsigned>(frame)));
+        std::vector<std::string> expected{"in1.png", "in2.png", "in3.png",
+                                          "in4.png", "in5.png", "in6.png"};
+        for (const char* frame : {"1", "3", "4", "5"})  // 2 and 6 not asked for; no temporary
+            expected.push_back("out" + std::string(frame) + extension);
+        EXPECT_EQ(dir.entries(), expected);
+        const ToolRun again = runTool(args);
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, "nothing to render: the outputs of all 4 frames exist\n");
+    }
 }
 
 TEST(ToolRender, MissingInputsFailASequenceBeforeAnyFrameRendersUnlessSkippedOrHeld) {
