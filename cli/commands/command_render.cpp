@@ -274,6 +274,10 @@ private:
                                         frame.messages.end());
                 rendered[p].push_back(std::move(frame.image));
             }
+            keepBilevelIfRendered(layouts[p], rendered[p], files.input, outcome.messages);
+            if (auto notice = compressionNotKept(files.input, in.format, in.parts[p].spec,
+                                                 layouts[p], format_, options_.compression))
+                outcome.messages.push_back(std::move(*notice));
             outputs.push_back(
                 {outputSpec(in, in.parts[p], layouts[p], format_, options_.compression, geometry),
                  layouts[p].places, rendered[p]});

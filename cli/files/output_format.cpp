@@ -45,6 +45,9 @@ const OutputFormat kFormats[] = {
      .tileMultiple = 16,
      .compression = CompressionChoice::kMethod,
      .methods = {"none", "lzw", "zip", "packbits"},
+     .keptMethods = {"jpeg"},
+     .bilevelMethods = {"ccittrle"},
+     .holdsBilevel = true,
      .halfAttribute = "tiff:half",
      // OpenImageIO's TIFF writer cannot read back through a proxy, which it needs for EXIF
      // data and further subimages; libtiff's own file calls miss a full disk at close.
@@ -73,6 +76,7 @@ const OutputFormat kFormats[] = {
      .tileMultiple = 1,
      .compression = CompressionChoice::kMethod,
      .methods = {"none", "rle", "zip", "zips", "piz", "pxr24", "b44", "b44a", "dwaa", "dwab"},
+     .holdsChannelNames = true,
      .threadPool = true,
      .decodedRows = DecodedRows::kPoolBlocks,
      .packing = Packing::kExrMethod},

@@ -53,7 +53,13 @@ struct OutputFormat {
     int tileMultiple = 0;  // tiles are kept when both sides are multiples of it; 0: scanlines
     CompressionChoice compression = CompressionChoice::kLevel;
     std::vector<std::string_view> methods;  // --compression's names, for kMethod
-    std::string_view halfAttribute;         // what asks the writer for half floats, if anything
+    // Further methods that an input of the same format keeps, which --compression does not
+    // offer; and those the writer takes for a 1-bit image only.
+    std::vector<std::string_view> keptMethods;
+    std::vector<std::string_view> bilevelMethods;
+    bool holdsBilevel = false;       // 1-bit images
+    bool holdsChannelNames = false;  // channel names beside grey, RGB and alpha
+    std::string_view halfAttribute;  // what asks the writer for half floats, if anything
     // Its library writes by path, through file calls of its own that leave failed writes at
     // close unseen, and through a proxy damages what it reads back: so it writes a file in
     // memory, whose bytes then go to the output through the checking proxy.

@@ -90,6 +90,27 @@ bool presumedSrgb(const OIIO::ImageSpec& in) {
                std::string::npos;
 }
 
+// Names that a format without channel names gives back as they were: its colour and alpha.
+bool colourOrAlphaName(const std::string& name) {
+    return name == "R" || name == "G" || name == "B" || name == "A" || name == "Y";
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : " ") + n;
+    return text;
+}
+
+bool listed(std::span<const std::string_view> methods, std::string_view method) {
+    return std::find(methods.begin(), methods.end(), method) != methods.end();
+}
+
+// Whether the writer compresses the output with the same-format input's own method.
+bool keepsMethod(const OutputFormat& format, const OutputLayout& layout, std::string_view method) {
+    return listed(format.methods, method) || listed(format.keptMethods, method) ||
+           (layout.bilevel && listed(format.bilevelMethods, method));
+}
+
 std::string channelList(const OIIO::ImageSpec& spec) {
     std::string text;
     for (const std::string& name : spec.channelnames) text += (text.empty() ? "" : " ") + name;
@@ -155,6 +176,12 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
     layout.alpha = plan.alpha;
     layout.z = spec.z_channel;
     chooseDepth();
+    if (!format.holdsChannelNames &&
+        !std::all_of(layout.names.begin(), layout.names.end(), colourOrAlphaName))
+        notices.push_back(name + " holds no channel names: the channels of " + quoted + " (" +
+                          joined(layout.names) + ") are kept in their order, unnamed");
+    layout.bilevel = !depth && format.holdsBilevel && layout.depth == SampleDepth::k8 &&
+                     spec.get_int_attribute("oiio:BitsPerSample") == 1;
     if (!depth && format.holdsChannelDepths && !spec.channelformats.empty()) {
         for (const OIIO::TypeDesc& type : spec.channelformats) {
             OIIO::ImageSpec channel;
@@ -164,6 +191,35 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
         }
     }
     return layout;
+}
+
+void keepBilevelIfRendered(OutputLayout& layout, std::span<const pqhost::Image> rendered,
+                           const std::filesystem::path& input, std::vector<std::string>& notices) {
+    if (!layout.bilevel) return;
+    for (const pqhost::Image& image : rendered)
+        for (A_long y = 0; y < image.height(); ++y) {
+            const PF_Pixel* row = image.row<PF_Pixel>(y);
+            for (A_long x = 0; x < image.width(); ++x)
+                for (const A_u_char v : {row[x].red, row[x].green, row[x].blue, row[x].alpha})
+                    if (v != 0 && v != 255) {
+                        layout.bilevel = false;
+                        notices.push_back(quotedPath(input) +
+                                          " is 1-bit, but blending made grey values: it is "
+                                          "written at 8 bits");
+                        return;
+                    }
+        }
+}
+
+std::optional<std::string> compressionNotKept(
+    const std::filesystem::path& input, std::string_view inputFormat, const OIIO::ImageSpec& spec,
+    const OutputLayout& layout, const OutputFormat& format, const Compression& compression) {
+    const std::string method = spec.get_string_attribute("compression");
+    if (inputFormat != format.oiioName || compression.method || method.empty() ||
+        keepsMethod(format, layout, method))
+        return std::nullopt;
+    return std::string(format.name) + "'s writer cannot compress with " + method + ", as " +
+           quotedPath(input) + " is: it is written with its default method";
 }
 
 void checkSubimages(const std::filesystem::path& input, std::size_t subimages,
@@ -216,7 +272,8 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
     }
 
     // A compression method carries over only within its own format.
-    if (file.format != format.oiioName || compression.method) {
+    if (file.format != format.oiioName || compression.method ||
+        !keepsMethod(format, layout, in.get_string_attribute("compression"))) {
         out.erase_attribute("compression");
         out.erase_attribute("openexr:dwaCompressionLevel");
     }
@@ -242,6 +299,7 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
         }
     }
     if (layout.depth == SampleDepth::k10) out.attribute("oiio:BitsPerSample", 10);
+    if (layout.bilevel) out.attribute("oiio:BitsPerSample", 1);
     if (!format.halfAttribute.empty() && layout.depth == SampleDepth::kHalf)
         out.attribute(format.halfAttribute, 1);
     return out;

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/image_file.h"
@@ -24,6 +26,8 @@ struct OutputLayout {
     // Each channel's own depth, where the input mixes them (OpenEXR's half colour and float
     // depth, say) and the format holds that; empty: every channel at `depth`.
     std::vector<SampleDepth> channelDepths;
+    // Written at 1 bit, as the input is: only while every rendered value is black or white.
+    bool bilevel = false;
 };
 
 // What the output holds of the input subimage that `spec` describes (its header is enough).
@@ -32,6 +36,18 @@ struct OutputLayout {
 OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpec& spec,
                         const OutputFormat& format, std::optional<SampleDepth> depth,
                         std::vector<std::string>& notices);
+
+// A 1-bit layout whose rendered images hold more than black and white (blending made greys)
+// is written at 8 bits instead; `notices` hears so.
+void keepBilevelIfRendered(OutputLayout& layout, std::span<const pqhost::Image> rendered,
+                           const std::filesystem::path& input, std::vector<std::string>& notices);
+
+// What the writer cannot keep of the compression of an input of its own format (a fax method
+// TIFF's writer does not write), which is written with the writer's default; nothing when it
+// keeps it or another is asked for.
+std::optional<std::string> compressionNotKept(
+    const std::filesystem::path& input, std::string_view inputFormat, const OIIO::ImageSpec& spec,
+    const OutputLayout& layout, const OutputFormat& format, const Compression& compression);
 
 // Throws Failure when the file holds more subimages than the format does.
 void checkSubimages(const std::filesystem::path& input, std::size_t subimages,

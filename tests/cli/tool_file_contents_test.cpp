@@ -394,6 +394,66 @@ TEST(ToolKeepsFileContents, AutoOrientTilesTheImageAsShownAndWritesItUpright) {
     }
 }
 
+TEST(ToolKeepsFileContents, WhatTiffCannotKeepOfTheInputIsSaid) {
+    const TempDirectory dir;
+    writeFile(dir / "layers.exr", {specOf(5, OIIO::TypeDesc::HALF, [](OIIO::ImageSpec& s) {
+                  s.channelnames = names({"R", "G", "B", "A", "Z"});
+              })});
+    writeFile(dir / "rgba.exr", {specOf(4, OIIO::TypeDesc::HALF)});
+    writeFile(dir / "grey.exr", {specOf(1, OIIO::TypeDesc::HALF, [](OIIO::ImageSpec& s) {
+                  s.channelnames = names({"mask"});
+              })});
+    // A fax-compressed scan, which TIFF's writer cannot compress so.
+    writeFile(dir / "fax.tif", {specOf(1, OIIO::TypeDesc::UINT8, [](OIIO::ImageSpec& s) {
+                  s.attribute("oiio:BitsPerSample", 1);
+                  s.attribute("compression", "ccittrle");
+              })});
+    const std::string fax = cli::quotedPath(dir / "fax.tif");
+    const struct {
+        const char* input;
+        std::vector<std::string> args;
+        std::string warnings;  // each line's text
+        const char* compression;
+        int bits;
+    } cases[] = {
+        {"layers.exr",
+         {},
+         "TIFF holds no channel names: the channels of " + cli::quotedPath(dir / "layers.exr") +
+             " (R G B A Z) are kept in their order, unnamed",
+         "zip",
+         16},
+        {"rgba.exr", {}, "", "zip", 16},
+        {"grey.exr",
+         {},
+         "TIFF holds no channel names: the channels of " + cli::quotedPath(dir / "grey.exr") +
+             " (mask) are kept in their order, unnamed",
+         "zip",
+         16},
+        // 1-bit stays 1-bit, in its compression, while the tiles hold only black and white.
+        {"fax.tif", {}, "", "ccittrle", 1},
+        {"fax.tif",
+         {"--blend", "50"},
+         fax +
+             " is 1-bit, but blending made grey values: it is written at 8 bits\n"
+             "parquell render: warning: TIFF's writer cannot compress with ccittrle, as " +
+             fax + " is: it is written with its default method",
+         "zip",
+         8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::vector<std::string> args{"render", dir / c.input, dir / "out.tif", "--expand", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err,
+                  c.warnings.empty() ? "" : "parquell render: warning: " + c.warnings + "\n");
+        const OIIO::ImageSpec spec = readAll(dir / "out.tif").at(0).spec;
+        EXPECT_EQ(spec.get_string_attribute("compression"), c.compression);
+        EXPECT_EQ(spec.get_int_attribute("oiio:BitsPerSample"), c.bits);
+    }
+}
+
 TEST(ToolKeepsFileContents, AnEightBitFileGoesToOpenExrAsHalfFloatsThatHoldEveryCode) {
     const TempDirectory dir;
     writeFile(dir / "eight.png", {specOf(4, OIIO::TypeDesc::UINT8)});
