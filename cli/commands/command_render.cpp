@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "commands/render_options.h"
 #include "effect/effect_runner.h"
 #include "effect/layer_cap.h"
+#include "effect/ofx_effect_runner.h"
 #include "effect/square_tiles.h"
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
@@ -127,7 +129,8 @@ public:
         }
         removeTemporaryFilesOnInterrupt();
         setExrThreads(options_.frames ? kExrThreadsByDefault : coreCount());
-        EffectRunner runner(options_.modulePath());
+        const std::unique_ptr<FrameRenderer> renderer = makeRenderer();
+        FrameRenderer& runner = *renderer;
         runner.apply(options_.effect);
         MemoryBudget budget(options_.memoryLimit.value_or(defaultMemoryBudget()));
         const auto start = std::chrono::steady_clock::now();
@@ -185,6 +188,14 @@ private:
         skipped_ = files_.skipFrames(finished);
     }
 
+    // The module of the chosen host: the one --module names, else the one beside the tool.
+    std::unique_ptr<FrameRenderer> makeRenderer() const {
+        if (options_.plugin == EffectPlugin::kOfx)
+            return std::make_unique<OfxEffectRunner>(options_.module ? *options_.module
+                                                                     : bundleBesideExecutable());
+        return std::make_unique<EffectRunner>(options_.modulePath());
+    }
+
     FrameRequest frameRequest(unsigned threads) const {
         return FrameRequest{options_.downsample, options_.classic, threads};
     }
@@ -202,7 +213,7 @@ private:
     }
 
     // `progress` (if set) hears the rows rendered and written.
-    FrameOutcome renderFile(const EffectRunner& runner, MemoryBudget& budget,
+    FrameOutcome renderFile(const FrameRenderer& runner, MemoryBudget& budget,
                             const FrameFiles& files, const FrameRequest& request,
                             FrameProgress* progress) const {
         refuseDirectoryOutput(files.output);
@@ -293,13 +304,13 @@ private:
         return outcome;
     }
 
-    FrameOutcome renderSingle(const EffectRunner& runner, MemoryBudget& budget) const {
+    FrameOutcome renderSingle(const FrameRenderer& runner, MemoryBudget& budget) const {
         FrameProgress progress;
         return renderFile(runner, budget, files_.front(), frameRequest(options_.threads),
                           showProgress_ ? &progress : nullptr);
     }
 
-    FrameOutcome renderSequence(const EffectRunner& runner, MemoryBudget& budget) const {
+    FrameOutcome renderSequence(const FrameRenderer& runner, MemoryBudget& budget) const {
         const JobPlan plan =
             planJobs(options_.jobs, options_.threads, files_.size(),
                      options_.jobs == 0 ? frameBytes() : 0, coreCount(), budget.capacity());

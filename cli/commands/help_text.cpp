@@ -55,6 +55,10 @@ Rendering:
                      the frame, with data outside it left out and no data transparent
                      (default); or the data window, all its pixels
   --classic          frame setup and render instead of smart pre-render and smart render
+  --plugin aex|ofx   the effect to render with: the After Effects module (aex, default) or
+                     the OpenFX plug-in (ofx, from the Parquell.ofx.bundle beside the tool,
+                     or the bundle that --module names), which makes the same pictures; ofx
+                     renders at 8 bits or float, not with --depth 16 or --classic
   --threads N        threads per frame; default: all cores (in a sequence, its share)
 Output:
   --out-depth 8|10|16|half|32

@@ -40,6 +40,12 @@ MissingFrames parseMissingFrames(std::string_view text) {
                      "'");
 }
 
+EffectPlugin parsePlugin(std::string_view text) {
+    if (text == "aex") return EffectPlugin::kAex;
+    if (text == "ofx") return EffectPlugin::kOfx;
+    throw UsageError("--plugin expects aex or ofx, not '" + std::string(text) + "'");
+}
+
 }  // namespace
 
 RenderOptions parseRenderOptions(std::span<const std::string> args) {
@@ -89,6 +95,8 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
         } else if (option == "--accept-cap") {
             arguments.refuseValue();
             options.acceptCap = true;
+        } else if (option == "--plugin") {
+            options.plugin = parsePlugin(arguments.takeValue());
         } else if (option == "--classic") {
             arguments.refuseValue();
             options.classic = true;
@@ -113,6 +121,14 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
                          " given)");
     options.input = positional[0];
     options.output = positional[1];
+    if (options.plugin == EffectPlugin::kOfx) {
+        if (options.classic)
+            throw UsageError("--classic is the After Effects host's; not with --plugin ofx");
+        if (options.depth == pqhost::Depth::k16)
+            throw UsageError(
+                "--depth 16 runs the After Effects host's 16-bit pixels (0 to 32768), which the "
+                "OpenFX plug-in does not take: leave --depth out or use 8 or 32 with --plugin ofx");
+    }
     return options;
 }
 

@@ -18,8 +18,12 @@
 
 namespace cli {
 
+// Which host's effect renders: the After Effects module, or the OpenFX plug-in.
+enum class EffectPlugin { kAex, kOfx };
+
 // With the shared options: the module, the threads of each frame and quietness.
 struct RenderOptions : SharedOptions {
+    EffectPlugin plugin = EffectPlugin::kAex;  // --plugin; --module names its file or bundle
     std::string input;
     std::string output;
     EffectSettings effect;

@@ -1,0 +1,45 @@
+// The effect as an OpenFX plug-in, loaded from its bundle and driven through our OpenFX host,
+// so that a user can see that both hosts' effects make the same pictures.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "effect/frame_renderer.h"
+
+namespace pqofx {
+class Plugin;
+}  // namespace pqofx
+
+namespace cli {
+
+// "Parquell.ofx.bundle" in the directory of the running executable.
+std::filesystem::path bundleBesideExecutable();
+
+class OfxEffectRunner : public FrameRenderer {
+public:
+    // Loads the plug-in from a bundle folder, or from its binary named directly, and has it
+    // describe itself in the filter context. Throws Failure naming the path and the reason.
+    explicit OfxEffectRunner(const std::filesystem::path& bundle);
+    ~OfxEffectRunner() override;
+    OfxEffectRunner(const OfxEffectRunner&) = delete;
+    OfxEffectRunner& operator=(const OfxEffectRunner&) = delete;
+
+    void apply(const EffectSettings& settings) override;
+
+    // Each frame on an instance of its own, made with the settings, at the render scale
+    // 1/downsample. 8-bit and float inputs only: the hosts' 16-bit ranges differ. `classic`
+    // has no meaning here.
+    RenderedFrame render(
+        const pqhost::Image& input, const FrameRequest& request,
+        const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone = {}) const override;
+
+private:
+    std::filesystem::path path_;
+    std::unique_ptr<pqofx::Plugin> plugin_;
+    EffectSettings settings_;
+};
+
+}  // namespace cli

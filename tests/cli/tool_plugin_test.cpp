@@ -1,0 +1,94 @@
+// `--plugin ofx` renders through the OpenFX plug-in and our OpenFX host: the same files as the
+// After Effects module makes, at 8 bits, from 16-bit files through float, and at reduced
+// resolution; what it cannot do is refused before anything is rendered.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "temp_directory.h"
+#include "test_images.h"
+#include "tool_runner.h"
+
+namespace {
+
+template <typename Sample>
+std::vector<Sample> hashedSamples(std::size_t count) {
+    std::vector<Sample> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto h = static_cast<std::uint32_t>(i) * 2654435761u;
+        if constexpr (std::is_same_v<Sample, float>)
+            samples[i] = static_cast<float>(h % 1501u) / 1000.0f - 0.25f;
+        else
+            samples[i] = static_cast<Sample>(h >> 16);
+    }
+    return samples;
+}
+
+struct PluginCase {
+    const char* input;
+    const char* output;
+    std::vector<std::string> options;
+};
+
+template <typename Sample>
+void expectBothPluginsAgree(const PluginCase& c) {
+    SCOPED_TRACE(c.input);
+    const TempDirectory dir;
+    writeRaw(dir / c.input, 23, 14, 4, hashedSamples<Sample>(23 * 14 * 4));
+    std::vector<RawImage<Sample>> outputs;
+    for (const char* plugin : {"aex", "ofx"}) {
+        const std::string output = std::string(plugin) + "-" + c.output;
+        std::vector<std::string> args{"render",   dir / c.input, dir / output,
+                                      "--plugin", plugin,        "--quiet"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << plugin << ": " << run.err;
+        outputs.push_back(readRaw<Sample>(dir / output));
+    }
+    EXPECT_EQ(outputs[1].spec.width, outputs[0].spec.width);
+    EXPECT_EQ(outputs[1].spec.height, outputs[0].spec.height);
+    EXPECT_EQ(outputs[1].samples, outputs[0].samples);
+}
+
+TEST(ToolPlugin, TheOpenFxPluginWritesTheModulesFiles) {
+    expectBothPluginsAgree<std::uint8_t>(
+        {"in.png",
+         "out.png",
+         {"--tiling", "brick", "--expand", "9", "--left", "4", "--blend", "37.5"}});
+    expectBothPluginsAgree<std::uint16_t>(
+        {"in.png",
+         "out.png",
+         {"--tiling", "turn-ccw", "--right", "11", "--up", "5", "--blend", "100"}});
+    expectBothPluginsAgree<float>(
+        {"in.exr", "out.exr", {"--tiling", "rosette", "--expand", "13", "--downsample", "2"}});
+    expectBothPluginsAgree<std::uint8_t>(
+        {"in.png", "out.png", {"--tiling", "none", "--expand", "6", "--depth", "32"}});
+}
+
+TEST(ToolPlugin, WhatOnlyTheOtherHostDoesIsRefused) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 3, 2, 4, hashedSamples<std::uint8_t>(3 * 2 * 4));
+    const std::vector<std::vector<std::string>> refused{
+        {"--plugin", "ofx", "--classic"},
+        {"--plugin", "ofx", "--depth", "16"},
+        {"--plugin", "openfx"},
+    };
+    for (const std::vector<std::string>& options : refused) {
+        SCOPED_TRACE(options.back());
+        std::vector<std::string> args{"render", dir / "in.png", dir / "out.png"};
+        args.insert(args.end(), options.begin(), options.end());
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("--"), std::string::npos) << run.err;
+        EXPECT_EQ(dir.entries().size(), 1u);
+    }
+    const ToolRun missing = runTool({"render", dir / "in.png", dir / "out.png", "--plugin", "ofx",
+                                     "--module", dir / "Nothing.ofx.bundle"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Nothing.ofx"), std::string::npos) << missing.err;
+    EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+}  // namespace
