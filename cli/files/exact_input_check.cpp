@@ -1,7 +1,9 @@
 #include "files/exact_input_check.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/cli_error.h"
 
@@ -71,10 +73,23 @@ std::string_view tiffColourModel(int photometric) {
 std::string_view colourModelOf(const OIIO::ImageSpec& spec) {
     const std::string jpeg = spec.get_string_attribute("jpeg:ColorSpace");
     if (jpeg == "CMYK" || jpeg == "YCbCrK") return "CMYK";
+    if (holdsInks(spec)) return {};
     return tiffColourModel(spec.get_int_attribute("tiff:PhotometricInterpretation", -1));
 }
 
+constexpr int kSeparatedInks = 5;  // TIFF's photometric interpretation
+
 }  // namespace
+
+bool storesInks(const OIIO::ImageSpec& spec) {
+    return spec.get_int_attribute("tiff:PhotometricInterpretation", -1) == kSeparatedInks;
+}
+
+bool holdsInks(const OIIO::ImageSpec& spec) {
+    const std::vector<std::string> inks{"C", "M", "Y", "K"};
+    return storesInks(spec) && spec.channelnames.size() >= inks.size() &&
+           std::equal(inks.begin(), inks.end(), spec.channelnames.begin());
+}
 
 void requireExactRendering(const std::filesystem::path& path, const OIIO::ImageSpec& spec) {
     refuseInexactSamples(path, spec);

@@ -31,6 +31,8 @@ std::string firstLine(std::string text) {
 // Without the hint OpenImageIO premultiplies alpha on reading PNG and TIFF and divides it out
 // again on writing them; the tool passes values through untouched.
 constexpr char kUnassociatedAlpha[] = "oiio:UnassociatedAlpha";
+// Without it the readers convert colour models other than RGB to RGB.
+constexpr char kRawColour[] = "oiio:RawColor";
 
 OIIO::TypeDesc sampleType(pqhost::Depth depth) {
     switch (depth) {
@@ -246,15 +248,25 @@ InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow wi
     sizeExrThreadPool(kExrThreadsByDefault);
     OIIO::ImageSpec config;
     config.attribute(kUnassociatedAlpha, 1);
-    in_ = OIIO::ImageInput::open(path.string(), &config);
-    if (!in_) throw readFailure(path, firstLine(OIIO::geterror()));
-    for (int subimage = 0; in_->seek_subimage(subimage, 0); ++subimage) {
-        headers_.push_back(in_->spec());
-        checkReadable(path, headers_.back());
-        checkLayer(path, layerWindow(headers_.back(), window));
+    const auto scan = [&] {
+        in_ = OIIO::ImageInput::open(path.string(), &config);
+        if (!in_) throw readFailure(path, firstLine(OIIO::geterror()));
+        headers_.clear();
+        for (int subimage = 0; in_->seek_subimage(subimage, 0); ++subimage)
+            headers_.push_back(in_->spec());
+        // A failed seek past the last subimage leaves a message that tells nothing.
+        (void)in_->geterror();
+    };
+    scan();
+    // CMYK inks are read as the file stores them, where the reader would convert them to RGB.
+    if (std::any_of(headers_.begin(), headers_.end(), storesInks)) {
+        config.attribute(kRawColour, 1);
+        scan();
     }
-    // A failed seek past the last subimage leaves a message that tells nothing.
-    (void)in_->geterror();
+    for (const OIIO::ImageSpec& header : headers_) {
+        checkReadable(path, header);
+        checkLayer(path, layerWindow(header, window));
+    }
     if (headers_.empty()) throw readFailure(path, "the file holds no image");
     checkClaimedSize(path, in_->format_name(), headers_);
     // Some readers (WebP's) cannot seek back once a seek past the last subimage failed: the

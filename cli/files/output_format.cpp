@@ -42,6 +42,8 @@ const OutputFormat kFormats[] = {
      .holdsGrey = true,
      .holdsAlpha = true,
      .holdsSubimages = true,
+     // OpenImageIO's TIFF writer writes inks at 8 bits whatever it is given.
+     .inkDepths = {D::k8},
      .tileMultiple = 16,
      .compression = CompressionChoice::kMethod,
      .methods = {"none", "lzw", "zip", "packbits"},

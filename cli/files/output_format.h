@@ -47,9 +47,10 @@ struct OutputFormat {
     int maxChannels = 0;                       // 0: any number
     bool holdsGrey = false;  // a single channel, as grey (else grey is written as RGB)
     bool holdsAlpha = false;
-    bool holdsSubimages = false;      // several images in one file
-    bool holdsWindows = false;        // a data window apart from the display window, anywhere
-    bool holdsChannelDepths = false;  // each channel at a depth of its own
+    bool holdsSubimages = false;         // several images in one file
+    bool holdsWindows = false;           // a data window apart from the display window, anywhere
+    bool holdsChannelDepths = false;     // each channel at a depth of its own
+    std::vector<SampleDepth> inkDepths;  // those it writes CMYK inks at as they are; none
     int tileMultiple = 0;  // tiles are kept when both sides are multiples of it; 0: scanlines
     CompressionChoice compression = CompressionChoice::kLevel;
     std::vector<std::string_view> methods;  // --compression's names, for kMethod

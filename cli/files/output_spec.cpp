@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/cli_error.h"
+#include "files/exact_input_check.h"
 #include "files/orientation.h"
 
 namespace cli {
@@ -148,6 +149,9 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
                           "): choose --out-depth or another format");
         }
     };
+    if (holdsInks(spec) && format.inkDepths.empty())
+        throw Failure(quoted + " holds CMYK inks, which " + name +
+                      " cannot hold as they are: write TIFF to keep them");
     if (format.maxChannels != 0) {
         // Formats that know channels only by their number and order: colour, then alpha.
         if (!plan.extras.empty())
@@ -176,6 +180,12 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
     layout.alpha = plan.alpha;
     layout.z = spec.z_channel;
     chooseDepth();
+    const std::vector<SampleDepth>& inks = format.inkDepths;
+    if (holdsInks(spec) && std::find(inks.begin(), inks.end(), layout.depth) == inks.end())
+        throw Failure(quoted + " holds CMYK inks, which " + name + " writes only at " +
+                      std::string(sampleDepthText(inks.front())) + ", not at " +
+                      std::string(sampleDepthText(layout.depth)) +
+                      ": choose that depth with --out-depth, or convert the file to RGB first");
     if (!format.holdsChannelNames &&
         !std::all_of(layout.names.begin(), layout.names.end(), colourOrAlphaName))
         notices.push_back(name + " holds no channel names: the channels of " + quoted + " (" +

@@ -1,11 +1,13 @@
 // What the built tool reads: every format it writes reads back, TIFFs with their planes apart
-// read whole, and what the effect cannot render exactly (integer samples beyond 16 bits,
-// 64-bit floats, colour models other than grey and RGB) is refused with a message naming the
-// file and what it holds, never rounded or converted on the way.
+// read whole, a TIFF's CMYK inks are tiled as they are, and what the effect cannot render
+// exactly (integer samples beyond 16 bits, 64-bit floats, other colour models than grey, RGB
+// and a TIFF's inks) is refused with a message naming the file and what it holds, never
+// rounded or converted on the way.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,48 @@ TEST(ToolReadsExactly, CompressedTiffsWithTheirPlanesApartRead) {
     }
 }
 
+// A TIFF's CMYK inks as it stores them, the reader converting nothing.
+RawImage<std::uint8_t> readInks(const std::filesystem::path& path) {
+    OIIO::ImageSpec config;
+    config.attribute("oiio:RawColor", 1);
+    auto in = OIIO::ImageInput::open(path.string(), &config);
+    if (!in) throw std::runtime_error(OIIO::geterror());
+    RawImage<std::uint8_t> image{in->spec(), {}};
+    image.samples.resize(image.spec.image_pixels() * 4);
+    if (!in->read_image(0, 0, 0, 4, OIIO::TypeDesc::UINT8, image.samples.data()))
+        throw std::runtime_error(in->geterror());
+    return image;
+}
+
+TEST(ToolReadsExactly, ATiffsCmykInksAreTiledAsTheyAreWithTheirProfile) {
+    const TempDirectory dir;
+    const std::string profile = "a profile for the inks of a press";
+    {
+        auto out = OIIO::ImageOutput::create((dir / "inks.tif").string());
+        OIIO::ImageSpec spec(5, 4, 4, OIIO::TypeDesc::UINT8);
+        spec.channelnames = {"C", "M", "Y", "K"};
+        spec.attribute("tiff:ColorSpace", "CMYK");
+        spec.attribute("ICCProfile",
+                       OIIO::TypeDesc(OIIO::TypeDesc::UINT8, static_cast<int>(profile.size())),
+                       profile.data());
+        std::vector<std::uint8_t> inks(5 * 4 * 4);
+        for (std::size_t i = 0; i < inks.size(); ++i)
+            inks[i] = static_cast<std::uint8_t>(i * 53 % 256);
+        ASSERT_TRUE(out->open((dir / "inks.tif").string(), spec) &&
+                    out->write_image(OIIO::TypeDesc::UINT8, inks.data()) && out->close());
+    }
+    const ToolRun run = runTool({"render", dir / "inks.tif", dir / "out.tif", "--right", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RawImage<std::uint8_t> in = readInks(dir / "inks.tif");
+    const RawImage<std::uint8_t> out = readInks(dir / "out.tif");
+    EXPECT_EQ(out.spec.channelnames, in.spec.channelnames);
+    EXPECT_EQ(out.spec.get_int_attribute("tiff:PhotometricInterpretation"), 5);  // separated
+    EXPECT_EQ(out.samples, repeatedRight(in, 3));
+    const OIIO::ParamValue* kept = out.spec.find_attribute("ICCProfile");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(kept->data()), kept->type().size()), profile);
+}
+
 // Writes a file whose channels are stored as `types` (one per channel), of 4 x 3 pixels.
 void writeTyped(const std::filesystem::path& path, std::vector<OIIO::TypeDesc> types,
                 std::vector<std::string> names) {
@@ -102,6 +146,8 @@ TEST(ToolReadsExactly, WhatTheEffectCannotRenderExactlyIsRefusedByName) {
     writeTyped(dir / "double.tif", {T::DOUBLE, T::DOUBLE, T::DOUBLE}, {"R", "G", "B"});
     imageMagick("-size 5x4 gradient:cyan-yellow -depth 8 -colorspace CMYK " +
                 (dir / "cmyk.tif").string());
+    imageMagick("-size 5x4 gradient:cyan-yellow -depth 16 -colorspace CMYK " +
+                (dir / "cmyk16.tif").string());
     imageMagick("-size 5x4 gradient:cyan-yellow -colorspace CMYK " + (dir / "cmyk.jpg").string());
     imageMagick("-size 5x4 gradient:cyan-yellow -depth 8 -colorspace Lab " +
                 (dir / "lab.tif").string());
@@ -111,7 +157,8 @@ TEST(ToolReadsExactly, WhatTheEffectCannotRenderExactlyIsRefusedByName) {
         {"wide.tif", "out.tif", "32-bit unsigned integer samples (Y)"},
         {"signed.tif", "out.tif", "16-bit signed integer samples (R G B)"},
         {"double.tif", "out.exr", "64-bit float samples (R G B)"},
-        {"cmyk.tif", "out.tif", "in the CMYK colour model"},
+        {"cmyk.tif", "out.png", "holds CMYK inks, which PNG cannot hold as they are"},
+        {"cmyk16.tif", "out.tif", "holds CMYK inks, which TIFF writes only at 8-bit"},
         {"cmyk.jpg", "out.jpg", "in the CMYK colour model"},
         {"lab.tif", "out.tif", "in the CIE L*a*b* colour model"},
     };
