@@ -22,6 +22,7 @@
 #include "effect/square_tiles.h"
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
+#include "files/jpeg_xmp.h"
 #include "files/orientation.h"
 #include "files/output_spec.h"
 #include "outputs/interrupted_writes.h"
@@ -291,7 +292,9 @@ private:
                 outcome.messages.push_back(std::move(*notice));
             outputs.push_back(
                 {outputSpec(in, in.parts[p], layouts[p], format_, options_.compression, geometry),
-                 layouts[p].places, rendered[p]});
+                 layouts[p].places, rendered[p],
+                 in.format == format_.oiioName ? readJpegXmp(files.input)
+                                               : std::vector<std::string>{}});
         }
         const auto rowsWritten = [progress](long done, long total) {
             progress->written(done, total);

@@ -11,6 +11,7 @@
 #include "files/claimed_size.h"
 #include "files/exact_input_check.h"
 #include "files/input_file_check.h"
+#include "files/jpeg_xmp.h"
 #include "files/output_format.h"
 #include "files/png_structure.h"
 #include "files/sgi_structure.h"
@@ -334,7 +335,13 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     const OutputFormat* format = out ? knownFormat(out->format_name()) : nullptr;
     std::optional<MemoryFile> inMemory;
     if (format != nullptr && format->writtenInMemory) inMemory.emplace(quotedPath(path));
-    if (!out || (!inMemory && !out->set_ioproxy(&proxy)))
+    std::optional<JpegXmpProxy> xmp;
+    if (out && std::string_view(out->format_name()) == "jpeg" && !parts.empty() &&
+        !parts.front().jpegXmp.empty())
+        xmp.emplace(proxy, parts.front().jpegXmp);
+    OIIO::Filesystem::IOProxy* target =
+        xmp ? static_cast<OIIO::Filesystem::IOProxy*>(&*xmp) : &proxy;
+    if (!out || (!inMemory && !out->set_ioproxy(target)))
         throw Failure("cannot write " + quotedPath(path) + ": " + firstLine(OIIO::geterror()));
     // A failed write is the cause of whatever the writer reports after it.
     const auto fail = [&] {
@@ -367,7 +374,9 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
         }
         if (!written) throw fail();
     }
-    if (!out->close() || proxy.failure() || (inMemory && !inMemory->copyTo(proxy))) throw fail();
+    const bool closed = out->close();
+    if (xmp) xmp->close();  // the rest of a header the writer left unfinished
+    if (!closed || proxy.failure() || (inMemory && !inMemory->copyTo(proxy))) throw fail();
     file.commit();
 }
 

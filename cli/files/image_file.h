@@ -103,6 +103,7 @@ struct OutputPart {
     OIIO::ImageSpec spec;                   // as the file will describe it; tiled if tile_width
     std::vector<ChannelPlace> places;       // one per channel of spec
     std::span<const pqhost::Image> images;  // one depth, each spec.width x spec.height
+    std::vector<std::string> jpegXmp;       // a JPEG's XMP segments, written as they are
 };
 
 // Hears the rows handed to the file's encoder, of all its subimages' rows.

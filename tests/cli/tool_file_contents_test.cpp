@@ -21,6 +21,11 @@ namespace {
 constexpr int kWidth = 20;
 constexpr int kHeight = 18;
 
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A sample of pixel i, channel c that the file's type stores exactly and that tells every
 // pixel and channel apart.
 float sampleFor(OIIO::TypeDesc type, std::size_t i, std::size_t c) {
@@ -537,6 +542,34 @@ TEST(ToolKeepsFileContents, AFileThatIsNotSrgbIsNotMarkedSrgb) {
         const OIIO::ImageSpec spec = readAll(dir / c.output).at(0).spec;
         EXPECT_EQ(spec.get_int_attribute("Exif:ColorSpace", 0), c.colourSpace);
     }
+}
+
+TEST(ToolKeepsFileContents, AJpegsXmpIsKeptAsItWas) {
+    const TempDirectory dir;
+    writeFile(dir / "plain.jpg", {specOf(3, OIIO::TypeDesc::UINT8)});
+    // XMP of fields that OpenImageIO's reader does not know, put after the JFIF segment.
+    const std::string packet =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/"
+        "22-rdf-syntax-ns#\"><rdf:Description xmlns:lr=\"http://ns.adobe.com/lightroom/1.0/\" "
+        "lr:hierarchicalSubject=\"trips|coast\"/></rdf:RDF></x:xmpmeta>";
+    const std::string payload = std::string("http://ns.adobe.com/xap/1.0/", 29) + packet;
+    const std::size_t length = payload.size() + 2;
+    const std::string segment = std::string{'\xFF', '\xE1', static_cast<char>(length >> 8),
+                                            static_cast<char>(length & 0xFF)} +
+                                payload;
+    std::string jpeg = contents(dir / "plain.jpg");
+    const std::size_t jfifEnd = 4 + (std::size_t{static_cast<unsigned char>(jpeg[4])} << 8 |
+                                     static_cast<unsigned char>(jpeg[5]));
+    jpeg.insert(jfifEnd, segment);
+    std::ofstream(dir / "xmp.jpg", std::ios::binary) << jpeg;
+
+    const ToolRun run = runTool({"render", dir / "xmp.jpg", dir / "out.jpg", "--expand", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string out = contents(dir / "out.jpg");
+    EXPECT_NE(out.find(segment), std::string::npos);
+    EXPECT_EQ(out.find("http://ns.adobe.com/xap/1.0/"), out.rfind("http://ns.adobe.com/xap/1.0/"));
+    EXPECT_EQ(readAll(dir / "out.jpg").at(0).spec.width, kWidth + 6);
 }
 
 TEST(ToolKeepsFileContents, JpegAndWebpAreWrittenAtTheAskedQualityAndGreyWebpAsRgb) {
