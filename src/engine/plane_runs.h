@@ -125,6 +125,71 @@ inline void fillRepeated(unsigned char* to, const unsigned char* from, A_long co
 
 }  // namespace run_detail
 
+namespace run_detail {
+
+// Two 16-byte blocks of the four rows' pixels, lanes in memory order, turned into the rows.
+inline void storeTurned4x4(unsigned char* const to[4], std::ptrdiff_t at, __m128i a, __m128i b,
+                           __m128i c, __m128i d, bool upward) {
+    const __m128i ab0 = _mm_unpacklo_epi32(a, b);
+    const __m128i cd0 = _mm_unpacklo_epi32(c, d);
+    const __m128i ab1 = _mm_unpackhi_epi32(a, b);
+    const __m128i cd1 = _mm_unpackhi_epi32(c, d);
+    const __m128i lanes[4] = {_mm_unpacklo_epi64(ab0, cd0), _mm_unpackhi_epi64(ab0, cd0),
+                              _mm_unpacklo_epi64(ab1, cd1), _mm_unpackhi_epi64(ab1, cd1)};
+    for (int r = 0; r < 4; ++r) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to[r] + at), lanes[upward ? 3 - r : r]);
+    }
+}
+
+}  // namespace run_detail
+
+// Pixel types that copyFourColumns serves: four or two of them fill 16 bytes.
+template <typename Pixel>
+inline constexpr bool kFourColumnsAtOnce = sizeof(Pixel) == 4 || sizeof(Pixel) == 8;
+
+// The runs of four output rows that walk four neighbouring input columns with the same step:
+// row r's k-th pixel is at from + k step + r across, across = +-sizeof(Pixel). Each input row
+// holds the four rows' pixels side by side, so each is read once for all four and the blocks
+// are turned into rows in registers.
+template <typename Pixel>
+inline void copyFourColumns(unsigned char* const to[4], const unsigned char* from,
+                            std::int64_t step, std::ptrdiff_t across, A_long count) {
+    static_assert(kFourColumnsAtOnce<Pixel>);
+    constexpr std::ptrdiff_t kSize = sizeof(Pixel);
+    const bool upward = across < 0;  // row 0 holds the pixel at the highest address
+    const unsigned char* lowest = upward ? from - 3 * kSize : from;
+    const auto block = [&](A_long k, std::ptrdiff_t offset) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowest + k * step + offset));
+    };
+    A_long k = 0;
+    if constexpr (kSize == 4) {
+        for (; k + 4 <= count; k += 4) {
+            run_detail::storeTurned4x4(to, std::ptrdiff_t{k} * kSize, block(k, 0), block(k + 1, 0),
+                                       block(k + 2, 0), block(k + 3, 0), upward);
+        }
+    } else {
+        for (; k + 2 <= count; k += 2) {
+            // The low and high halves of the four rows, two pixels at a time.
+            const __m128i low0 = block(k, 0);
+            const __m128i high0 = block(k, 16);
+            const __m128i low1 = block(k + 1, 0);
+            const __m128i high1 = block(k + 1, 16);
+            const __m128i lanes[4] = {
+                _mm_unpacklo_epi64(low0, low1), _mm_unpackhi_epi64(low0, low1),
+                _mm_unpacklo_epi64(high0, high1), _mm_unpackhi_epi64(high0, high1)};
+            for (int r = 0; r < 4; ++r) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to[r] + std::ptrdiff_t{k} * kSize),
+                                 lanes[upward ? 3 - r : r]);
+            }
+        }
+    }
+    for (; k < count; ++k) {
+        for (int r = 0; r < 4; ++r) {
+            std::memcpy(to[r] + std::ptrdiff_t{k} * kSize, from + k * step + r * across, kSize);
+        }
+    }
+}
+
 // Writes the run's input pixels to `to`, one after the other. `to` must not overlap the input.
 template <typename Pixel>
 inline void copyRun(unsigned char* to, const PlaneRun& run) {

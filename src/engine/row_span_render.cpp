@@ -1,6 +1,7 @@
 #include "row_span_render.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -149,6 +150,45 @@ void renderRow(const RowRender& render, unsigned char* to, A_long x, A_long y, A
     });
 }
 
+// Four rows of one tile row of a layout that turns tiles, without blending. Their runs
+// start at the same columns and step alike; where they walk down input columns, they walk
+// four neighbouring ones, and copyFourColumns reads each input row once for all four.
+template <typename Pixel>
+void renderFourPlainRows(const RowRender& render, unsigned char* const to[4], A_long x,
+                         tile_detail::AxisSplit row, A_long count) {
+    using tile_detail::AxisSplit;
+    const TileRenderInfo& info = render.info;
+    constexpr std::int64_t kSize = sizeof(Pixel);
+    forEachPlaneRun<Pixel>(info, render.source, row, x, false, count, [&](const PlaneRun& run) {
+        const AxisSplit column =
+            tile_detail::splitAxis(wrappingAdd(x, run.start), info.columnDivisor);
+        const unsigned char* firsts[4] = {run.from, nullptr, nullptr, nullptr};
+        for (A_long r = 1; r < 4; ++r) {
+            TilePoint first;
+            TilePoint local;
+            tile_detail::mapSplitPosition(info.mode, column, {row.index, row.local + r}, first,
+                                          local, info.tileWidth, info.tileHeight);
+            firsts[r] = render.source.top + std::int64_t{first.y} * render.source.rowBytes +
+                        std::int64_t{first.x} * kSize;
+        }
+        const std::ptrdiff_t across = firsts[1] - firsts[0];
+        const bool neighbouringColumns = (across == kSize || across == -kSize) &&
+                                         firsts[2] - firsts[1] == across &&
+                                         firsts[3] - firsts[2] == across;
+        const std::ptrdiff_t at = std::ptrdiff_t{run.start} * kSize;
+        if constexpr (kFourColumnsAtOnce<Pixel>) {
+            if (neighbouringColumns && run.step != kSize && run.step != -kSize) {
+                unsigned char* const rows[4] = {to[0] + at, to[1] + at, to[2] + at, to[3] + at};
+                copyFourColumns<Pixel>(rows, run.from, run.step, across, run.count);
+                return;
+            }
+        }
+        for (A_long r = 0; r < 4; ++r) {
+            copyRun<Pixel>(to[r] + at, {run.start, run.count, firsts[r], run.step, run.local});
+        }
+    });
+}
+
 }  // namespace
 
 template <typename Pixel>
@@ -164,11 +204,25 @@ bool renderRowSpans(const TileRenderInfo& settings, const PixelView<const Pixel>
     const A_long count = window.right - window.left;
     if (count == 0) return true;
     const A_long x = wrappingAdd(window.left, render.info.offsetX);
-    for (A_long y = window.top; y < window.bottom; ++y) {
-        unsigned char* row = reinterpret_cast<unsigned char*>(output.topRow) +
-                             std::int64_t{y} * output.rowBytes +
-                             std::int64_t{window.left} * std::int64_t{sizeof(Pixel)};
-        renderRow<Pixel>(render, row, x, wrappingAdd(y, render.info.offsetY), count);
+    const auto outputRow = [&](A_long y) {
+        return reinterpret_cast<unsigned char*>(output.topRow) + std::int64_t{y} * output.rowBytes +
+               std::int64_t{window.left} * std::int64_t{sizeof(Pixel)};
+    };
+    const bool fourRowsAtOnce = kFourColumnsAtOnce<Pixel> && render.info.blendEnabled == 0 &&
+                                needsSquareTiles(render.info.mode);
+    for (A_long y = window.top; y < window.bottom;) {
+        const A_long planeY = wrappingAdd(y, render.info.offsetY);
+        const tile_detail::AxisSplit row = tile_detail::splitAxis(planeY, render.info.rowDivisor);
+        if (fourRowsAtOnce && window.bottom - y >= 4 && row.local + 3 < render.info.tileHeight &&
+            planeY <= INT32_MAX - 3) {
+            unsigned char* const rows[4] = {outputRow(y), outputRow(y + 1), outputRow(y + 2),
+                                            outputRow(y + 3)};
+            renderFourPlainRows<Pixel>(render, rows, x, row, count);
+            y += 4;
+            continue;
+        }
+        renderRow<Pixel>(render, outputRow(y), x, planeY, count);
+        ++y;
     }
     return true;
 }
