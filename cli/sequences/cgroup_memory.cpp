@@ -136,7 +136,7 @@ std::filesystem::path groupFolder(const Hierarchy& hierarchy, const Mount& mount
     const std::filesystem::path relative = std::filesystem::path(below).relative_path();
     for (const std::filesystem::path& part : relative)
         if (part == "..") return mount.point;
-    return mount.point / relative;
+    return relative.empty() ? mount.point : mount.point / relative;
 }
 
 // The least room under the limits of `folder` and each folder above it up to `top`.
