@@ -186,7 +186,8 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
                       std::string(sampleDepthText(inks.front())) + ", not at " +
                       std::string(sampleDepthText(layout.depth)) +
                       ": choose that depth with --out-depth, or convert the file to RGB first");
-    if (!format.holdsChannelNames &&
+    // A TIFF's CMYK inks are named by the file's colour model.
+    if (!format.holdsChannelNames && !holdsInks(spec) &&
         !std::all_of(layout.names.begin(), layout.names.end(), colourOrAlphaName))
         notices.push_back(name + " holds no channel names: the channels of " + quoted + " (" +
                           joined(layout.names) + ") are kept in their order, unnamed");

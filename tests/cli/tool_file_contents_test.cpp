@@ -408,6 +408,11 @@ TEST(ToolKeepsFileContents, WhatTiffCannotKeepOfTheInputIsSaid) {
     writeFile(dir / "grey.exr", {specOf(1, OIIO::TypeDesc::HALF, [](OIIO::ImageSpec& s) {
                   s.channelnames = names({"mask"});
               })});
+    // CMYK inks, which TIFF knows by their names.
+    writeFile(dir / "inks.tif", {specOf(4, OIIO::TypeDesc::UINT8, [](OIIO::ImageSpec& s) {
+                  s.channelnames = names({"C", "M", "Y", "K"});
+                  s.attribute("tiff:ColorSpace", "CMYK");
+              })});
     // A fax-compressed scan, which TIFF's writer cannot compress so.
     writeFile(dir / "fax.tif", {specOf(1, OIIO::TypeDesc::UINT8, [](OIIO::ImageSpec& s) {
                   s.attribute("oiio:BitsPerSample", 1);
@@ -428,6 +433,7 @@ TEST(ToolKeepsFileContents, WhatTiffCannotKeepOfTheInputIsSaid) {
          "zip",
          16},
         {"rgba.exr", {}, "", "zip", 16},
+        {"inks.tif", {}, "", "zip", 8},
         {"grey.exr",
          {},
          "TIFF holds no channel names: the channels of " + cli::quotedPath(dir / "grey.exr") +
