@@ -112,6 +112,27 @@ bool keepsMethod(const OutputFormat& format, const OutputLayout& layout, std::st
            (layout.bilevel && listed(format.bilevelMethods, method));
 }
 
+// Whether every channel of every pixel is black or white at the image's depth.
+template <typename Pixel>
+bool blackAndWhite(const pqhost::Image& image, decltype(Pixel::red) white) {
+    for (A_long y = 0; y < image.height(); ++y) {
+        const Pixel* row = image.row<Pixel>(y);
+        for (A_long x = 0; x < image.width(); ++x)
+            for (const auto v : {row[x].red, row[x].green, row[x].blue, row[x].alpha})
+                if (v != 0 && v != white) return false;
+    }
+    return true;
+}
+
+bool onlyBlackAndWhite(const pqhost::Image& image) {
+    switch (image.depth()) {
+        case pqhost::Depth::k8: return blackAndWhite<PF_Pixel>(image, PF_MAX_CHAN8);
+        case pqhost::Depth::k16: return blackAndWhite<PF_Pixel16>(image, PF_MAX_CHAN16);
+        case pqhost::Depth::kFloat: return blackAndWhite<PF_PixelFloat>(image, 1.0f);
+    }
+    return false;
+}
+
 std::string channelList(const OIIO::ImageSpec& spec) {
     std::string text;
     for (const std::string& name : spec.channelnames) text += (text.empty() ? "" : " ") + name;
@@ -206,20 +227,10 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
 
 void keepBilevelIfRendered(OutputLayout& layout, std::span<const pqhost::Image> rendered,
                            const std::filesystem::path& input, std::vector<std::string>& notices) {
-    if (!layout.bilevel) return;
-    for (const pqhost::Image& image : rendered)
-        for (A_long y = 0; y < image.height(); ++y) {
-            const PF_Pixel* row = image.row<PF_Pixel>(y);
-            for (A_long x = 0; x < image.width(); ++x)
-                for (const A_u_char v : {row[x].red, row[x].green, row[x].blue, row[x].alpha})
-                    if (v != 0 && v != 255) {
-                        layout.bilevel = false;
-                        notices.push_back(quotedPath(input) +
-                                          " is 1-bit, but blending made grey values: it is "
-                                          "written at 8 bits");
-                        return;
-                    }
-        }
+    if (!layout.bilevel || std::all_of(rendered.begin(), rendered.end(), onlyBlackAndWhite)) return;
+    layout.bilevel = false;
+    notices.push_back(quotedPath(input) +
+                      " is 1-bit, but blending made grey values: it is written at 8 bits");
 }
 
 std::optional<std::string> compressionNotKept(

@@ -442,6 +442,8 @@ TEST(ToolKeepsFileContents, WhatTiffCannotKeepOfTheInputIsSaid) {
          16},
         // 1-bit stays 1-bit, in its compression, while the tiles hold only black and white.
         {"fax.tif", {}, "", "ccittrle", 1},
+        {"fax.tif", {"--depth", "16"}, "", "ccittrle", 1},
+        {"fax.tif", {"--depth", "32"}, "", "ccittrle", 1},
         {"fax.tif",
          {"--blend", "50"},
          fax +
