@@ -45,7 +45,10 @@ OIIO::TypeDesc sampleType(pqhost::Depth depth) {
 }
 
 // OpenEXR's pool: one for the whole process, sized once, before any file is opened, since
-// changing it resizes a pool that other frames may be using.
+// changing it resizes a pool that other frames may be using. OpenImageIO's own pool, which
+// converts samples and decodes strips a few rows to a thread, is left at one thread: over the
+// tool's strips it took a million futex calls for one large 16-bit frame and half again its
+// time, while the render and a sequence's frames keep the cores busy.
 std::once_flag exrPoolSized;
 unsigned exrThreads = kExrThreadsByDefault;
 
@@ -53,6 +56,7 @@ void sizeExrThreadPool(unsigned threads) {
     std::call_once(exrPoolSized, [threads] {
         exrThreads = threads;
         OIIO::attribute("exr_threads", static_cast<int>(threads));
+        OIIO::attribute("threads", 1);
     });
 }
 
@@ -302,6 +306,7 @@ void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u));
 
 OIIO::ImageSpec readImageHeader(const std::filesystem::path& path) {
     requireRegularInput(path);
+    sizeExrThreadPool(kExrThreadsByDefault);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
     if (!in) throw readFailure(path, firstLine(OIIO::geterror()));
     checkReadable(path, in->spec());
