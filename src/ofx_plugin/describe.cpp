@@ -1,5 +1,6 @@
 #include "describe.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "ofx_identity.h"
