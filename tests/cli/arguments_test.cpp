@@ -6,12 +6,24 @@
 
 #include "base/arguments.h"
 #include "base/cli_error.h"
+#include "base/limits.h"
 #include "base/nearest_name.h"
+#include "commands/help_text.h"
 #include "commands/render_options.h"
 
 namespace {
 
 cli::RenderOptions parse(std::vector<std::string> args) { return cli::parseRenderOptions(args); }
+
+// The help text writes the limits out; they are the ones the options are checked against.
+TEST(RenderOptions, TheHelpStatesTheLimitsThatTheOptionsAreCheckedAgainst) {
+    const std::string limits[] = {
+        "0 to " + std::to_string(kMaxExpand),
+        "the host's limit of " + std::to_string(kMaxLayerSize) + " pixels a side",
+    };
+    for (const std::string& limit : limits)
+        EXPECT_NE(cli::kRenderHelp.find(limit), std::string_view::npos) << limit;
+}
 
 TEST(RenderOptions, DefaultsAreThoseOfTheEffectAndTheInput) {
     const cli::RenderOptions o = parse({"in.png", "out.png"});
