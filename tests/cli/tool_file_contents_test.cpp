@@ -481,6 +481,24 @@ TEST(ToolKeepsFileContents, AnEightBitFileGoesToOpenExrAsHalfFloatsThatHoldEvery
             << i;
 }
 
+// TIFF holds half floats, which its writer takes only when asked by an attribute of its own,
+// and tiles only whose sides are multiples of 16: an OpenEXR's 8 x 8 tiles become scanlines.
+TEST(ToolKeepsFileContents, AHalfFloatFileGoesToTiffAsHalfFloatsAndOddTilesAsScanlines) {
+    const TempDirectory dir;
+    writeFile(dir / "tiled.exr", {specOf(3, OIIO::TypeDesc::HALF, [](OIIO::ImageSpec& s) {
+                  s.tile_width = s.tile_height = 8;
+              })});
+    std::vector<std::string> args{"render", dir / "tiled.exr", dir / "out.tif"};
+    args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const RawImage<float> input = readAll(dir / "tiled.exr").at(0);
+    const RawImage<float> output = readAll(dir / "out.tif").at(0);
+    EXPECT_EQ(output.spec.format, OIIO::TypeDesc::HALF);
+    EXPECT_EQ(output.spec.tile_width, 0);
+    EXPECT_EQ(output.samples, repeated(input.samples, 3));
+}
+
 // The header of an RGB display profile, with no tags: enough for TIFF and for libpng's writer.
 std::vector<unsigned char> iccProfile() {
     std::vector<unsigned char> profile(136, 0);
