@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string_view>
 
 namespace pqofx {
 
@@ -34,7 +32,5 @@ constexpr std::size_t channelCount(Components components) {
 // The values of the pixel depth and components properties.
 const char* depthProperty(PixelDepth depth);
 const char* componentsProperty(Components components);
-std::optional<PixelDepth> depthFromProperty(std::string_view value);
-std::optional<Components> componentsFromProperty(std::string_view value);
 
 }  // namespace pqofx

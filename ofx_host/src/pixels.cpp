@@ -24,19 +24,4 @@ const char* componentsProperty(Components components) {
     return kOfxImageComponentNone;
 }
 
-std::optional<PixelDepth> depthFromProperty(std::string_view value) {
-    for (const PixelDepth depth :
-         {PixelDepth::kByte, PixelDepth::kShort, PixelDepth::kHalf, PixelDepth::kFloat}) {
-        if (value == depthProperty(depth)) return depth;
-    }
-    return std::nullopt;
-}
-
-std::optional<Components> componentsFromProperty(std::string_view value) {
-    for (const Components components : {Components::kRGBA, Components::kRGB, Components::kAlpha}) {
-        if (value == componentsProperty(components)) return components;
-    }
-    return std::nullopt;
-}
-
 }  // namespace pqofx
