@@ -116,6 +116,16 @@ private:
     PropertySet properties_;
     mutable std::mutex mutex_;
     Binding binding_;
+    // What the clip's properties say of the bound image, so that they are written only when
+    // it changes (an image may come and go at one address, in another format).
+    struct Format {
+        bool connected;
+        double pixelAspect;
+        PixelDepth depth;
+        Components components;
+        bool operator==(const Format&) const = default;
+    };
+    std::optional<Format> described_;
     detail::LiveHandle<Clip> live_{this};
 };
 

@@ -171,20 +171,23 @@ Clip::Binding Clip::binding() const {
 }
 
 void Clip::bind(const Binding& binding) {
-    Binding previous;
+    const bool connected = binding.image != nullptr;
+    const Format format{connected, binding.pixelAspect,
+                        connected ? binding.image->depth() : PixelDepth::kByte,
+                        connected ? binding.image->components() : Components::kRGBA};
     {
         const std::lock_guard lock(mutex_);
-        previous = std::exchange(binding_, binding);
+        binding_ = binding;
+        // Renders at once bind the same images: their properties stay as they are, so that no
+        // text a plug-in thread holds is replaced under it.
+        if (described_ == format) return;
+        described_ = format;
     }
-    // Renders at once bind the same images: their properties stay as they are, so that no
-    // text a plug-in thread holds is replaced under it.
-    if (previous.image == binding.image && previous.pixelAspect == binding.pixelAspect) return;
-    const bool connected = binding.image != nullptr;
     properties_.define(kOfxImageClipPropConnected, std::vector<int>{connected ? 1 : 0});
     properties_.define(kOfxImagePropPixelAspectRatio, std::vector<double>{binding.pixelAspect});
     if (connected) {
-        const std::string depth = depthProperty(binding.image->depth());
-        const std::string components = componentsProperty(binding.image->components());
+        const std::string depth = depthProperty(format.depth);
+        const std::string components = componentsProperty(format.components);
         properties_.define(kOfxImageEffectPropPixelDepth, std::vector<std::string>{depth});
         properties_.define(kOfxImageClipPropUnmappedPixelDepth, std::vector<std::string>{depth});
         properties_.define(kOfxImageEffectPropComponents, std::vector<std::string>{components});

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -98,6 +99,25 @@ TEST(HostImage, TopDownRowsRunBackwardsFromTheBottomRow) {
     EXPECT_LT(image.pixelAddress(2, 6), image.pixelAddress(2, 3));  // the top row comes first
     EXPECT_THROW(image.pixelAddress(5, 3), std::out_of_range);
     EXPECT_THROW(image.pixelAddress(2, 2), std::out_of_range);
+}
+
+// An image may come and go at one address in another format: the clip says what is bound now.
+TEST(Host, TheSourceClipDescribesTheImageBoundNow) {
+    pqofx::Plugin plugin(COPY_PLUGIN_PATH);
+    auto instance = copyInstance(plugin);
+    const pqofx::PropertySet& clip =
+        instance->effect().findClip(kOfxImageEffectSimpleSourceClipName)->properties();
+    EXPECT_EQ(clip.getInt(kOfxImageClipPropConnected), 0);
+    std::optional<HostImage> image;
+    for (const PixelDepth depth : {PixelDepth::kByte, PixelDepth::kFloat, PixelDepth::kShort}) {
+        image.emplace(depth, Components::kRGBA, OfxRectI{0, 0, 2, 2});
+        instance->connectSource(&*image, 2.0);
+        EXPECT_EQ(clip.getString(kOfxImageEffectPropPixelDepth), pqofx::depthProperty(depth));
+        EXPECT_EQ(clip.getDouble(kOfxImagePropPixelAspectRatio), 2.0);
+        EXPECT_EQ(clip.getInt(kOfxImageClipPropConnected), 1);
+    }
+    instance->connectSource(nullptr);
+    EXPECT_EQ(clip.getInt(kOfxImageClipPropConnected), 0);
 }
 
 TEST(Host, AnOmittedSuiteIsNotHandedOut) {
