@@ -1,3 +1,6 @@
+// The row renderer: each output row is the runs of its plane row copied, then, where the
+// settings blend, the pixels of the seam bands mixed with their mirror samples, which are
+// runs of the plane too. Rows of the layouts that turn tiles go four at a time.
 #include "row_span_render.h"
 
 #include <algorithm>

@@ -36,7 +36,8 @@ struct RenderWindow {
 // the output is the kernel's pixel (x, y) for `settings` with `source` as its input. Reads
 // every field of `settings` but `input` (the source view stands in for it) and the derived
 // constants (worked out afresh from the settings). Pure: no allocation, no host call, no state;
-// calls on disjoint windows of one output may run at once.
+// calls on disjoint windows of one output may run at once. The output must not overlap the
+// source.
 //
 // Returns false, and writes nothing, when the settings do not fit the source (a tile below
 // 1 x 1 or larger than the source, a tile that is not square for a mode that turns tiles),
