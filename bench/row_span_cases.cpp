@@ -31,38 +31,43 @@ TileRenderInfo frameSettings(TilingMode mode, double blendPercent) {
     return info;
 }
 
+// The main frame's shared images, made before any thread of a case touches them.
+struct FrameImages {
+    const PixelBuffer& input;
+    PixelBuffer& output;
+};
+
 template <typename Pixel>
-bool renderRows(const TileRenderInfo& info, Depth depth, int top, int bottom) {
-    const PixelBuffer& input = sharedInput(depth);
-    PixelBuffer& output = sharedOutput(depth);
-    const PixelView<const Pixel> source{reinterpret_cast<const Pixel*>(input.bytes.data()),
-                                        static_cast<std::ptrdiff_t>(input.rowBytes), input.width,
-                                        input.height};
-    const PixelView<Pixel> view{reinterpret_cast<Pixel*>(output.bytes.data()),
-                                static_cast<std::ptrdiff_t>(output.rowBytes), output.width,
-                                output.height};
-    return renderRowSpans<Pixel>(info, source, view, {0, top, output.width, bottom});
+bool renderRows(const TileRenderInfo& info, const FrameImages& images, int top, int bottom) {
+    const PixelView<const Pixel> source{reinterpret_cast<const Pixel*>(images.input.bytes.data()),
+                                        static_cast<std::ptrdiff_t>(images.input.rowBytes),
+                                        images.input.width, images.input.height};
+    const PixelView<Pixel> view{reinterpret_cast<Pixel*>(images.output.bytes.data()),
+                                static_cast<std::ptrdiff_t>(images.output.rowBytes),
+                                images.output.width, images.output.height};
+    return renderRowSpans<Pixel>(info, source, view, {0, top, images.output.width, bottom});
 }
 
-bool renderRows(const TileRenderInfo& info, Depth depth, int top, int bottom) {
+bool renderRows(const TileRenderInfo& info, Depth depth, const FrameImages& images, int top,
+                int bottom) {
     switch (depth) {
-        case Depth::k8: return renderRows<RgbaPixel8>(info, depth, top, bottom);
-        case Depth::k16: return renderRows<RgbaPixel16>(info, depth, top, bottom);
-        case Depth::kFloat: return renderRows<RgbaPixelFloat>(info, depth, top, bottom);
+        case Depth::k8: return renderRows<RgbaPixel8>(info, images, top, bottom);
+        case Depth::k16: return renderRows<RgbaPixel16>(info, images, top, bottom);
+        case Depth::kFloat: return renderRows<RgbaPixelFloat>(info, images, top, bottom);
     }
     return false;
 }
 
 // On all threads the frame is cut into bands of whole rows, eight per thread, that each run
 // takes in turn until none is left, as a host's threads share out a render.
-bool renderFrame(const TileRenderInfo& info, Depth depth, int threads) {
-    if (threads == 1) return renderRows(info, depth, 0, kOutputHeight);
+bool renderFrame(const TileRenderInfo& info, Depth depth, const FrameImages& images, int threads) {
+    if (threads == 1) return renderRows(info, depth, images, 0, kOutputHeight);
     const int bands = threads * 8;
     std::atomic<int> nextBand{0};
     std::atomic<bool> failed{false};
     const std::function<void()> task = [&] {
         for (int band = nextBand++; band < bands; band = nextBand++) {
-            if (!renderRows(info, depth, kOutputHeight * band / bands,
+            if (!renderRows(info, depth, images, kOutputHeight * band / bands,
                             kOutputHeight * (band + 1) / bands)) {
                 failed = true;
             }
@@ -75,21 +80,20 @@ bool renderFrame(const TileRenderInfo& info, Depth depth, int threads) {
 void renderRowSpanCase(benchmark::State& state, Depth depth, int threads, TilingMode mode,
                        double blend) {
     const TileRenderInfo info = frameSettings(mode, blend);
-    const int border = matchingBorder(mode);
-    if (!renderFrame(info, depth, threads)) {
+    const FrameImages images{sharedInput(depth), sharedOutput(depth)};
+    if (!renderFrame(info, depth, images, threads)) {
         state.SkipWithError("the row renderer refused the frame");
         return;
     }
-    const PixelBuffer& input = sharedInput(depth);
-    const PixelBuffer& output = sharedOutput(depth);
+    const int border = matchingBorder(mode);
     if (border >= 0 && blend == 0 &&
-        !matchesPeer(input.bytes.data(), input.rowBytes, output.bytes.data(),
-                     static_cast<std::ptrdiff_t>(output.rowBytes), depth, border)) {
+        !matchesPeer(images.input.bytes.data(), images.input.rowBytes, images.output.bytes.data(),
+                     static_cast<std::ptrdiff_t>(images.output.rowBytes), depth, border)) {
         state.SkipWithError("the frame differs from copyMakeBorder's");
         return;
     }
     for (auto _ : state) {
-        renderFrame(info, depth, threads);
+        renderFrame(info, depth, images, threads);
         benchmark::ClobberMemory();
     }
 }
