@@ -19,6 +19,7 @@
 #include "effect/effect_runner.h"
 #include "effect/layer_cap.h"
 #include "effect/ofx_effect_runner.h"
+#include "effect/plugin_location.h"
 #include "effect/square_tiles.h"
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
@@ -189,11 +190,11 @@ private:
         skipped_ = files_.skipFrames(finished);
     }
 
-    // The module of the chosen host: the one --module names, else the one beside the tool.
+    // The module of the chosen host: the one --module names, else the tool's own.
     std::unique_ptr<FrameRenderer> makeRenderer() const {
         if (options_.plugin == EffectPlugin::kOfx)
             return std::make_unique<OfxEffectRunner>(options_.module ? *options_.module
-                                                                     : bundleBesideExecutable());
+                                                                     : defaultBundlePath());
         return std::make_unique<EffectRunner>(options_.modulePath());
     }
 

@@ -1,12 +1,12 @@
 #include "commands/shared_options.h"
 
 #include "base/limits.h"
-#include "effect/effect_runner.h"
+#include "effect/plugin_location.h"
 
 namespace cli {
 
 std::filesystem::path SharedOptions::modulePath() const {
-    return module ? *module : moduleBesideExecutable();
+    return module ? *module : defaultModulePath();
 }
 
 bool takeSharedOption(std::string_view option, Arguments& arguments, SharedOptionsTaken taken,

@@ -27,12 +27,6 @@ Failure effectFailure(std::string_view what, PF_Err err) {
 
 }  // namespace
 
-std::filesystem::path moduleBesideExecutable() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path() : self.parent_path()) / "Parquell.so";
-}
-
 EffectRunner::EffectRunner(const std::filesystem::path& module) : path_(module) {
     try {
         effect_ = std::make_unique<pqhost::Effect>(pqhost::Module::load(module));

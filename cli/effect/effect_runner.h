@@ -19,9 +19,6 @@ struct Registration;
 
 namespace cli {
 
-// "Parquell.so" in the directory of the running executable.
-std::filesystem::path moduleBesideExecutable();
-
 // The After Effects module through our host.
 class EffectRunner : public FrameRenderer {
 public:

@@ -72,12 +72,6 @@ std::string statusText(OfxStatus status) { return "OpenFX status " + std::to_str
 
 }  // namespace
 
-std::filesystem::path bundleBesideExecutable() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path() : self.parent_path()) / "Parquell.ofx.bundle";
-}
-
 OfxEffectRunner::OfxEffectRunner(const std::filesystem::path& bundle) : path_(bundle) {
     std::error_code error;
     const std::filesystem::path binary =

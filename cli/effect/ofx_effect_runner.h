@@ -15,9 +15,6 @@ class Plugin;
 
 namespace cli {
 
-// "Parquell.ofx.bundle" in the directory of the running executable.
-std::filesystem::path bundleBesideExecutable();
-
 class OfxEffectRunner : public FrameRenderer {
 public:
     // Loads the plug-in from a bundle folder, or from its binary named directly, and has it

@@ -43,13 +43,14 @@ std::string drain(int master) {
 
 std::filesystem::path toolPath() { return PARQUELL_TOOL_PATH; }
 std::filesystem::path modulePath() { return PARQUELL_MODULE_PATH; }
+std::filesystem::path ofxBinaryPath() { return PARQUELL_OFX_BINARY_PATH; }
 
 ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options) {
     const TempDirectory capture;
     const std::string outPath = options.standardOutput.empty() ? (capture / "out").string()
                                                                : options.standardOutput.string();
     const std::string errPath = (capture / "err").string();
-    const std::string tool = toolPath().string();
+    const std::string tool = (options.tool.empty() ? toolPath() : options.tool).string();
     std::vector<char*> argv{const_cast<char*>(tool.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -23,12 +23,14 @@ struct ToolRunOptions {
     std::filesystem::path standardOutput;    // where the tool's standard output goes; empty: `out`
     std::vector<std::string> environment;    // "NAME=value" set for the tool
     std::uint64_t addressSpaceLimit = 0;     // bytes of address space the tool may map; 0: any
+    std::filesystem::path tool;              // a copy of the tool to run; empty: the built one
     // Called once the tool has started, with its process id, while it runs.
     std::function<void(pid_t)> whileRunning;
 };
 
 ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& options = {});
 
-// The built tool and the built module.
+// The built tool, the built module and the built OpenFX plug-in's binary.
 std::filesystem::path toolPath();
 std::filesystem::path modulePath();
+std::filesystem::path ofxBinaryPath();
