@@ -21,6 +21,26 @@ Commands:
 'parquell COMMAND --help' describes each command; 'parquell --version' the tool's version.
 Exit status: 0 success, 2 usage error, 1 any other failure, 3 a sequence rendered with
 frames skipped or held for missing inputs.
+Environment: the tool reads no variables of its own.
+Files: the effect module is Parquell.so beside the tool, else lib/parquell/Parquell.so under
+the tool's prefix (/usr/lib/parquell/ for /usr/bin/parquell); the OpenFX plug-in is
+Parquell.ofx.bundle beside the tool, else under OFX/Plugins/ of the prefix (/usr/OFX/Plugins/).
+
+Examples:
+  parquell render photo.png tiled.png --tiling "Checker Flip H" --expand 200 --blend 25
+                     a still, 200 pixels added on every side, the seams softened
+  parquell render plate.exr wide.exr --left 960 --right 960 --tiling unfold
+                     an OpenEXR plate widened with mirrored tiles, channels and windows kept
+  parquell render shot.####.png tiled.####.png --frames 1-240 --jobs 4 --down 300
+                     a sequence, four frames at a time
+  parquell render shot.####.png tiled.####.png --frames 1-240 --down 300 --skip-existing
+                     the same sequence resumed, the frames already written left alone
+  parquell render photo.png tiled.png --plugin ofx --tiling brick --expand 100
+                     the same effect through the OpenFX plug-in
+  parquell demo sheet.png
+                     the contact sheet of every tiling mode
+  parquell modes
+                     the tiling modes by name and number
 )";
 
 const std::string_view kRenderHelp = R"(Usage: parquell render INPUT OUTPUT [options]
@@ -56,8 +76,8 @@ Rendering:
                      (default); or the data window, all its pixels
   --classic          frame setup and render instead of smart pre-render and smart render
   --plugin aex|ofx   the effect to render with: the After Effects module (aex, default) or
-                     the OpenFX plug-in (ofx, from the Parquell.ofx.bundle beside the tool,
-                     or the bundle that --module names), which makes the same pictures; ofx
+                     the OpenFX plug-in (ofx, the tool's own Parquell.ofx.bundle, or the
+                     bundle that --module names), which makes the same pictures; ofx
                      renders at 8 bits or float, not with --depth 16 or --classic
   --threads N        threads per frame; default: all cores (in a sequence, its share)
 Output:
@@ -87,7 +107,7 @@ Memory:
                      waits until it fits beside those in flight; one that cannot fit alone,
                      or an input too small for the size its header claims, is refused
 Other:
-  --module PATH      the effect module; default: Parquell.so beside this program
+  --module PATH      the effect module; default: the tool's own (see 'parquell --help')
   --quiet            no progress bar and no summary
   --help             this text
 
@@ -101,7 +121,7 @@ without blending and with "Blend Borders" at 100% where the mode blends, and wri
 labelled contact sheet to OUTPUT (default parquell-demo.png).
 
 Options:
-  --module PATH      the effect module; default: Parquell.so beside this program
+  --module PATH      the effect module; default: the tool's own (see 'parquell --help')
   --threads N        threads per frame; default: all cores
   --quiet            no progress bar and no summary
   --help             this text
