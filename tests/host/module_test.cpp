@@ -28,7 +28,7 @@ TEST(Module, LibraryWithoutTheEntryPointsIsAClearError) {
 }
 
 TEST(Module, FileThatIsNoLibraryIsAnError) {
-    EXPECT_NE(loadError(__FILE__).find("cannot load"), std::string::npos);
+    EXPECT_NE(loadError(NOT_A_LIBRARY_PATH).find("cannot load"), std::string::npos);
 }
 
 TEST(Module, LoadedModuleIsDrivenThroughItsEntryPoints) {
