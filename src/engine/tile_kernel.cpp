@@ -17,7 +17,7 @@ namespace {
 template <typename Pixel, TilingMode Mode>
 [[gnu::noinline]] PF_Err blendingKernel(const TileRenderInfo& info, A_long x, A_long y,
                                         Pixel* out) {
-    *out = blendedTilePixel<Pixel>(Mode, info, tileSourceOf(*info.input), x, y);
+    *out = blendedTilePixel<Pixel>(Mode, info, RecordInput{info}, x, y);
     return PF_Err_NONE;
 }
 
@@ -26,7 +26,7 @@ template <typename Pixel, TilingMode Mode>
 PF_Err modeKernel(void* refcon, A_long x, A_long y, Pixel* /*in*/, Pixel* out) {
     const auto& info = *static_cast<const TileRenderInfo*>(refcon);
     if (info.blendEnabled != 0) return blendingKernel<Pixel, Mode>(info, x, y, out);
-    *out = plainTilePixel<Pixel>(Mode, info, tileSourceOf(*info.input), x, y);
+    *out = plainTilePixel<Pixel>(Mode, info, RecordInput{info}, x, y);
     return PF_Err_NONE;
 }
 

@@ -36,9 +36,9 @@ template <typename Pixel, typename FetchH, typename FetchV, typename FetchHV>
 
 // The pixel at output (x, y) of a render that blends. Mirror samples are wherever the tiling
 // puts them, usually in the neighbouring tile in its own orientation.
-template <typename Pixel>
+template <typename Pixel, typename Source>
 [[gnu::always_inline]] inline Pixel blendedTilePixel(TilingMode mode, const TileRenderInfo& info,
-                                                     const TileSource& source, A_long x, A_long y) {
+                                                     const Source& source, A_long x, A_long y) {
     const A_long planeX = wrappingAdd(x, info.offsetX);
     const A_long planeY = wrappingAdd(y, info.offsetY);
 
@@ -50,21 +50,28 @@ template <typename Pixel>
         bandSample(local.y, info.tileHeight, info.rowBands, info.invBlendWidthY);
     if (across.weight == 0.0 && down.weight == 0.0) return plain;
 
-    // The mirror samples' local positions are not needed.
+    // The mirror samples' local positions are not needed. The fetches are inlined like the
+    // plain sample's: as calls, they would cost the blend half again its instructions.
     TilePoint scratch;
     const A_long mirrorX = wrappingAdd(planeX, across.offset);
     const A_long mirrorY = wrappingAdd(planeY, down.offset);
     return blendWithMirrors(
         plain, across, down,
-        [&] { return sampleTile<Pixel>(mode, info, source, mirrorX, planeY, scratch); },
-        [&] { return sampleTile<Pixel>(mode, info, source, planeX, mirrorY, scratch); },
-        [&] { return sampleTile<Pixel>(mode, info, source, mirrorX, mirrorY, scratch); });
+        [&]() __attribute__((always_inline)) {
+            return sampleTile<Pixel>(mode, info, source, mirrorX, planeY, scratch);
+        },
+        [&]() __attribute__((always_inline)) {
+            return sampleTile<Pixel>(mode, info, source, planeX, mirrorY, scratch);
+        },
+        [&]() __attribute__((always_inline)) {
+            return sampleTile<Pixel>(mode, info, source, mirrorX, mirrorY, scratch);
+        });
 }
 
 // The pixel at output (x, y) of a render that does not blend: one mapping and one copy.
-template <typename Pixel>
+template <typename Pixel, typename Source>
 [[gnu::always_inline]] inline Pixel plainTilePixel(TilingMode mode, const TileRenderInfo& info,
-                                                   const TileSource& source, A_long x, A_long y) {
+                                                   const Source& source, A_long x, A_long y) {
     TilePoint local;
     return sampleTile<Pixel>(mode, info, source, wrappingAdd(x, info.offsetX),
                              wrappingAdd(y, info.offsetY), local);
@@ -72,9 +79,9 @@ template <typename Pixel>
 
 // The pixel at output (x, y) as the record says: blended when blendEnabled is nonzero.
 // The record's derived constants must be filled (deriveKernelConstants).
-template <typename Pixel>
-inline Pixel tilePixel(TilingMode mode, const TileRenderInfo& info, const TileSource& source,
-                       A_long x, A_long y) {
+template <typename Pixel, typename Source>
+inline Pixel tilePixel(TilingMode mode, const TileRenderInfo& info, const Source& source, A_long x,
+                       A_long y) {
     if (info.blendEnabled != 0) return blendedTilePixel<Pixel>(mode, info, source, x, y);
     return plainTilePixel<Pixel>(mode, info, source, x, y);
 }
