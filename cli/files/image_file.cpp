@@ -341,7 +341,7 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     std::optional<MemoryFile> inMemory;
     if (format != nullptr && format->writtenInMemory) inMemory.emplace(quotedPath(path));
     std::optional<JpegXmpProxy> xmp;
-    if (out && std::string_view(out->format_name()) == "jpeg" && !parts.empty() &&
+    if (format != nullptr && format->keepsXmpSegments && !parts.empty() &&
         !parts.front().jpegXmp.empty())
         xmp.emplace(proxy, parts.front().jpegXmp);
     OIIO::Filesystem::IOProxy* target =

@@ -65,6 +65,8 @@ struct OutputFormat {
     // close unseen, and through a proxy damages what it reads back: so it writes a file in
     // memory, whose bytes then go to the output through the checking proxy.
     bool writtenInMemory = false;
+    // An input of the same format keeps its XMP segments byte for byte (see jpeg_xmp.h).
+    bool keepsXmpSegments = false;
     bool threadPool = false;  // coded in blocks of rows on a pool of threads for the process
     DecodedRows decodedRows = DecodedRows::kWholeImage;
     Packing packing = Packing::kUnbounded;
