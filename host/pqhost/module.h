@@ -2,9 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "ae_effect.h"
+#include "pqhost/shared_library.h"
 
 namespace pqhost {
 
@@ -24,21 +26,13 @@ public:
     // Entry points linked into the caller. Throws ModuleError if either is null.
     Module(PF_FilterProc main, PluginDataEntryFunction2Ptr pluginData);
 
-    Module(Module&& other) noexcept;
-    Module& operator=(Module&& other) noexcept;
-    Module(const Module&) = delete;
-    Module& operator=(const Module&) = delete;
-    ~Module();
-
     PF_FilterProc mainEntry() const { return mainEntry_; }
     PluginDataEntryFunction2Ptr pluginDataEntry() const { return pluginDataEntry_; }
     const std::filesystem::path& path() const { return path_; }  // empty when not loaded
 
 private:
     Module() = default;
-    void unload() noexcept;
-
-    void* library_ = nullptr;
+    std::optional<SharedLibrary> library_;  // none for entry points linked in
     PF_FilterProc mainEntry_ = nullptr;
     PluginDataEntryFunction2Ptr pluginDataEntry_ = nullptr;
     std::filesystem::path path_;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "ofx_core.h"
+#include "pqhost/shared_library.h"
 
 namespace pqofx {
 
@@ -25,12 +27,6 @@ public:
     // reason when the file is missing, cannot be loaded or lacks either function.
     static Binary load(const std::filesystem::path& path);
 
-    Binary(Binary&& other) noexcept;
-    Binary& operator=(Binary&& other) noexcept;
-    Binary(const Binary&) = delete;
-    Binary& operator=(const Binary&) = delete;
-    ~Binary();
-
     int pluginCount() const;
     // Null for an index outside 0 to pluginCount() - 1 (and when the binary answers null).
     OfxPlugin* plugin(int index) const;
@@ -38,9 +34,8 @@ public:
 
 private:
     Binary() = default;
-    void unload() noexcept;
 
-    void* library_ = nullptr;
+    std::optional<pqhost::SharedLibrary> library_;
     OfxGetNumberOfPluginsFunction* count_ = nullptr;
     OfxGetPluginFunction* get_ = nullptr;
     std::filesystem::path path_;
