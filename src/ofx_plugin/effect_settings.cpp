@@ -31,10 +31,12 @@ std::optional<Value> valueAt(const HostSuites& suites, OfxParamSetHandle params,
 
 A_long amountIn(int value) { return std::clamp(value, 0, kExpandMax); }
 
-// NaN counts as no blending.
+// NaN counts as no blending. The After Effects host keeps "Blend Borders" as a 16.16 fraction,
+// so the fraction is held to the same steps of 1/65536: one value, one picture in both hosts.
 double fractionOf(double percent) {
     if (!(percent > 0.0)) return 0.0;
-    return std::min(percent, kBlendBordersMaxPercent) / kBlendBordersMaxPercent;
+    const double fraction = std::min(percent, kBlendBordersMaxPercent) / kBlendBordersMaxPercent;
+    return std::round(fraction * 65536.0) / 65536.0;
 }
 
 }  // namespace

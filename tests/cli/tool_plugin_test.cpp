@@ -65,6 +65,11 @@ TEST(ToolPlugin, TheOpenFxPluginWritesTheModulesFiles) {
         {"in.exr", "out.exr", {"--tiling", "rosette", "--expand", "13", "--downsample", "2"}});
     expectBothPluginsAgree<std::uint8_t>(
         {"in.png", "out.png", {"--tiling", "none", "--expand", "6", "--depth", "32"}});
+    // A blend that the other host's 16.16 slider holds only to within 1/65536.
+    expectBothPluginsAgree<std::uint8_t>(
+        {"in.png", "out.png", {"--tiling", "repeat", "--expand", "20", "--blend", "30"}});
+    expectBothPluginsAgree<float>(
+        {"in.exr", "out.exr", {"--tiling", "checker-flip-h", "--expand", "20", "--blend", "30"}});
 }
 
 TEST(ToolPlugin, WhatOnlyTheOtherHostDoesIsRefused) {
