@@ -70,8 +70,11 @@ bool linkUnnamed(int fd, const char* path) {
     return ::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0;  // without /proc, as root
 }
 
-// Locks the unnamed file and links it under the name of its inode; false with errno set.
-bool lockAndLink(int fd, std::string_view directory, CreationWindow& window, NewFile& file) {
+// Locks the file and gives it the name of its inode by `giveName(path)`, which answers
+// whether it did; false with errno set.
+template <typename GiveName>
+bool lockAndName(int fd, std::string_view directory, CreationWindow& window, NewFile& file,
+                 GiveName giveName) {
     lock(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0) return false;
@@ -80,7 +83,7 @@ bool lockAndLink(int fd, std::string_view directory, CreationWindow& window, New
         return false;
     }
     file.guard = window.guard(file.path.c_str());
-    if (linkUnnamed(fd, file.path.c_str())) return true;
+    if (giveName(file.path.c_str())) return true;
     const int error = errno;
     releaseGuard(file.guard);
     file.guard = -1;
@@ -96,7 +99,8 @@ void createUnnamed(const std::string& directory, CreationWindow& window, NewFile
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (fd < 0) return;
-        if (lockAndLink(fd, directory, window, file)) {
+        if (lockAndName(fd, directory, window, file,
+                        [fd](const char* path) { return linkUnnamed(fd, path); })) {
             file.fd = fd;
             return;
         }
@@ -106,27 +110,11 @@ void createUnnamed(const std::string& directory, CreationWindow& window, NewFile
     }
 }
 
-// Locks the file made under `first` and renames it to the name of its inode, never over a file
-// of that name; false with errno set.
-bool lockAndRename(int fd, const PathBuffer& first, std::string_view directory,
-                   CreationWindow& window, NewFile& file) {
-    lock(fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return false;
-    if (!file.path.setTemporaryName(directory, info.st_ino)) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    file.guard = window.guard(file.path.c_str());
-    if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, file.path.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+// Renames the file made under `first` to `path`, never over a file of that name.
+bool renameToTemporaryName(const PathBuffer& first, const char* path) {
+    if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, path, RENAME_NOREPLACE) == 0) return true;
     // A file system that cannot refuse to replace: a name of this form is ours or nobody's.
-    if (errno == EINVAL && ::rename(first.c_str(), file.path.c_str()) == 0) return true;
-    const int error = errno;
-    releaseGuard(file.guard);
-    file.guard = -1;
-    errno = error;
-    return false;
+    return errno == EINVAL && ::rename(first.c_str(), path) == 0;
 }
 
 // Made under a name that no cleanup considers, locked, then renamed to the name of its inode.
@@ -143,7 +131,10 @@ void createNamed(const std::string& directory, CreationWindow& window, NewFile& 
         }
         const int firstGuard = window.guard(first.c_str());
         const int fd = ::open(first.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        const bool named = fd >= 0 && lockAndRename(fd, first, directory, window, file);
+        const bool named =
+            fd >= 0 && lockAndName(fd, directory, window, file, [&first](const char* path) {
+                return renameToTemporaryName(first, path);
+            });
         const int error = errno;
         if (fd >= 0 && !named) {
             ::unlink(first.c_str());
