@@ -5,15 +5,10 @@
 // since every case of the grid is a valid one.
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <stdexcept>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
+#include "digest_program.h"
 #include "image_digest.h"
 #include "pqhost/pqhost.h"
 #include "synthetic_input.h"
@@ -146,19 +141,4 @@ int renderGrid(const char* modulePath) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s MODULE\n", argv[0]);
-        return 2;
-    }
-#ifdef _WIN32
-    // "\n" stays "\n", so that both systems' lines compare byte for byte.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    try {
-        return renderGrid(argv[1]);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return runDigestProgram(argc, argv, "MODULE", renderGrid); }

@@ -5,15 +5,11 @@
 // frame fails, since every case of the grid is a valid one.
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <stdexcept>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
+#include "channel_hash.h"
+#include "digest_program.h"
 #include "pqofx/pqofx.h"
 
 namespace {
@@ -41,15 +37,6 @@ struct Expansion {
 // Odd amounts, so that the half scale has to truncate them.
 constexpr Expansion kExpansions[] = {
     {"expandRight", 7}, {"expandLeft", 4}, {"expandDown", 5}, {"expandUp", 9}};
-
-std::uint32_t channelHash(int x, int y, std::uint32_t channel) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                      static_cast<std::uint32_t>(y) * 0x85EBCA77u ^ channel * 0xC2B2AE3Du;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
-}
 
 // Every channel a hash of its position; float channels from -0.25 to 1.25 in steps of 1/1000,
 // exactly the same float on every platform.
@@ -198,18 +185,5 @@ int renderGrid(const char* binaryPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PLUGIN_BINARY\n", argv[0]);
-        return 2;
-    }
-#ifdef _WIN32
-    // "\n" stays "\n", so that both systems' lines compare byte for byte.
-    _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    try {
-        return renderGrid(argv[1]);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
-        return 1;
-    }
+    return runDigestProgram(argc, argv, "PLUGIN_BINARY", renderGrid);
 }

@@ -2,16 +2,9 @@
 
 #include <cstdint>
 
-namespace {
+#include "channel_hash.h"
 
-std::uint32_t channelHash(A_long x, A_long y, std::uint32_t channel) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                      static_cast<std::uint32_t>(y) * 0x85EBCA77u ^ channel * 0xC2B2AE3Du;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
-}
+namespace {
 
 template <class Pixel, class Channel>
 void fillHashed(pqhost::Image& image, Channel channelValue) {
