@@ -10,17 +10,13 @@ import xml.etree.ElementTree as ElementTree
 
 import pefile
 
+from windows_dll_checks import WindowsDllChecks
+
 MODULE_PATH = ""
 MANIFEST_PATH = ""
 
-IMAGE_FILE_MACHINE_AMD64 = 0x8664
-IMAGE_FILE_DLL = 0x2000
-PE32_PLUS_MAGIC = 0x20B
 RT_MANIFEST = 24
 LANG_EN_US = 1033
-
-# Windows itself provides these; anything else would have to ship beside the module.
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
 
 SUPPORT_URL = b"https://www.orvane-effects.com/support/parquell"
 CATEGORY = b"$$$/MediaCore/FiltersAndEffects/Category/Stylize=Stylize"
@@ -62,7 +58,7 @@ def expected_pipl():
     return out
 
 
-class ModuleStructure(unittest.TestCase):
+class ModuleStructure(WindowsDllChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.pe = pefile.PE(MODULE_PATH)
@@ -80,25 +76,10 @@ class ModuleStructure(unittest.TestCase):
                         entry.OffsetToData, entry.Size)
         return found
 
-    def test_is_a_64_bit_windows_dll(self):
-        self.assertEqual(self.pe.FILE_HEADER.Machine, IMAGE_FILE_MACHINE_AMD64)
-        self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, PE32_PLUS_MAGIC)
-        self.assertTrue(self.pe.FILE_HEADER.Characteristics & IMAGE_FILE_DLL)
-
     def test_exports_the_two_entry_points_by_plain_name_and_ordinal(self):
         exports = sorted((s.ordinal, s.name) for s in self.pe.DIRECTORY_ENTRY_EXPORT.symbols)
         self.assertEqual(exports, [(1, b"MainEntry"), (2, b"PluginDataEntryFunction2")])
-        for symbol in self.pe.DIRECTORY_ENTRY_EXPORT.symbols:
-            self.assertIsNone(symbol.forwarder)
-            section = self.pe.get_section_by_rva(symbol.address)
-            self.assertIsNotNone(section, symbol.name)
-            self.assertTrue(section.Characteristics & pefile.SECTION_CHARACTERISTICS[
-                "IMAGE_SCN_MEM_EXECUTE"], symbol.name)
-
-    def test_imports_only_windows_system_dlls(self):
-        imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
-        self.assertTrue(imported <= SYSTEM_DLLS, sorted(imported - SYSTEM_DLLS))
-        self.assertFalse(hasattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT"))
+        self.assert_exports_are_code()
 
     def test_carries_exactly_the_pipl_and_the_manifest(self):
         self.assertEqual(sorted(self.resources(), key=str),
