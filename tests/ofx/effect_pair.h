@@ -65,3 +65,16 @@ private:
     std::unique_ptr<pqofx::Instance> instance_;
     pqhost::Effect aex_;
 };
+
+// A test suite's one pair, made before its first test and gone after its last, so that both
+// effects are loaded and described once per suite. Base is the suite's gtest fixture.
+template <typename Base>
+class WithEffectPair : public Base {
+protected:
+    static void SetUpTestSuite() { pair = new EffectPair; }
+    static void TearDownTestSuite() {
+        delete pair;
+        pair = nullptr;
+    }
+    static inline EffectPair* pair = nullptr;
+};

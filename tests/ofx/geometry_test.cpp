@@ -20,16 +20,7 @@ using pqofx::RowOrder;
 constexpr int kRepeat = 0;
 constexpr int kTurnCw = 11;
 
-class Geometry : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { pair = new EffectPair; }
-    static void TearDownTestSuite() {
-        delete pair;
-        pair = nullptr;
-    }
-    static EffectPair* pair;
-};
-EffectPair* Geometry::pair = nullptr;
+class Geometry : public WithEffectPair<::testing::Test> {};
 
 void expectRect(const OfxRectD& actual, const OfxRectD& expected) {
     EXPECT_EQ(actual.x1, expected.x1);

@@ -59,16 +59,7 @@ pqofx::HostImage engineReference16(const pqofx::HostImage& source, TilingMode mo
 
 using GridCase = std::tuple<int, double, PixelDepth, Shape, RowOrder>;
 
-class Grid : public ::testing::TestWithParam<GridCase> {
-protected:
-    static void SetUpTestSuite() { pair = new EffectPair; }
-    static void TearDownTestSuite() {
-        delete pair;
-        pair = nullptr;
-    }
-    static EffectPair* pair;
-};
-EffectPair* Grid::pair = nullptr;
+class Grid : public WithEffectPair<::testing::TestWithParam<GridCase>> {};
 
 TEST_P(Grid, FramesEqualTheModulesFrames) {
     const auto [option, blend, depth, shape, order] = GetParam();
