@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "fuzzed_settings.h"
 #include "rgba_pixels.h"
 #include "row_span_render.h"
 #include "tile_kernel.h"
@@ -77,16 +78,6 @@ void fillPixels(FuzzedDataProvider& data, FuzzImage& image, A_long width, A_long
     }
 }
 
-// A band width from 0 to a quarter of the tile, the edges of the range included.
-double bandWidth(FuzzedDataProvider& data, A_long tileSize) {
-    const double quarter = tileSize * 0.25;
-    switch (data.ConsumeIntegralInRange(0, 3)) {
-        case 0: return 0.0;
-        case 1: return quarter;
-        default: return data.ConsumeProbability<double>() * quarter;
-    }
-}
-
 PF_Err namedKernel(void* info, A_long x, A_long y, PF_Pixel* out) {
     return tileKernel8(info, x, y, nullptr, out);
 }
@@ -115,19 +106,7 @@ template <typename Pixel>
 void fuzzPixelType(FuzzedDataProvider& data) {
     const A_long width = data.ConsumeIntegralInRange<A_long>(1, 40);
     const A_long height = data.ConsumeIntegralInRange<A_long>(1, 40);
-    TileRenderInfo info{};
-    info.mode = data.ConsumeBool() ? data.ConsumeIntegral<TilingMode>()
-                                   : data.ConsumeIntegralInRange<TilingMode>(-1, 19);
-    if (needsSquareTiles(info.mode)) {
-        info.tileWidth = data.ConsumeIntegralInRange<A_long>(1, std::min(width, height));
-        info.tileHeight = info.tileWidth;
-    } else {
-        info.tileWidth = data.ConsumeIntegralInRange<A_long>(1, width);
-        info.tileHeight = data.ConsumeIntegralInRange<A_long>(1, height);
-    }
-    info.blendEnabled = data.ConsumeBool() ? A_short{1} : data.ConsumeIntegral<A_short>();
-    info.blendWidthX = bandWidth(data, info.tileWidth);
-    info.blendWidthY = bandWidth(data, info.tileHeight);
+    TileRenderInfo info = consumeTileAndBands(data, width, height);
     info.invBlendWidthX = info.blendWidthX > 0.0 ? 1.0 / info.blendWidthX : 1.0;
     info.invBlendWidthY = info.blendWidthY > 0.0 ? 1.0 / info.blendWidthY : 1.0;
     info.offsetX = data.ConsumeIntegral<A_long>();

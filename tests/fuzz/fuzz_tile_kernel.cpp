@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "fuzzed_settings.h"
 #include "tile_coordinate.h"
 #include "tile_kernel.h"
 #include "tile_render_info.h"
@@ -34,11 +35,6 @@ namespace {
 
 A_long wrappingAdd(A_long a, A_long b) {
     return static_cast<A_long>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-bool swapsAxes(TilingMode mode) {
-    return (mode >= TILING_CHECKER_FLIP_45 && mode <= TILING_RANDOM) ||
-           (mode >= TILING_TURN_CW && mode <= TILING_TWIST);
 }
 
 template <typename Pixel>
@@ -82,16 +78,6 @@ PF_Err runKernel(void* info, A_long x, A_long y, PF_PixelFloat* out) {
     return tileKernelFloat(info, x, y, nullptr, out);
 }
 
-// A band width from 0 to a quarter of the tile, the edges of the range included.
-double bandWidth(FuzzedDataProvider& data, A_long tileSize) {
-    const double quarter = tileSize * 0.25;
-    switch (data.ConsumeIntegralInRange(0, 3)) {
-        case 0: return 0.0;
-        case 1: return quarter;
-        default: return data.ConsumeProbability<double>() * quarter;
-    }
-}
-
 template <typename Pixel>
 Pixel pixelAt(const std::vector<unsigned char>& buffer, A_long rowbytes, A_long x, A_long y) {
     Pixel pixel;
@@ -109,19 +95,7 @@ void fuzzDepth(FuzzedDataProvider& data) {
     const A_long rowbytes =
         width * static_cast<A_long>(sizeof(Pixel)) + data.ConsumeIntegralInRange<A_long>(0, 19);
 
-    TileRenderInfo info{};
-    info.mode = data.ConsumeBool() ? data.ConsumeIntegral<TilingMode>()
-                                   : data.ConsumeIntegralInRange<TilingMode>(-1, 19);
-    if (swapsAxes(info.mode)) {
-        info.tileWidth = data.ConsumeIntegralInRange<A_long>(1, std::min(width, height));
-        info.tileHeight = info.tileWidth;
-    } else {
-        info.tileWidth = data.ConsumeIntegralInRange<A_long>(1, width);
-        info.tileHeight = data.ConsumeIntegralInRange<A_long>(1, height);
-    }
-    info.blendEnabled = data.ConsumeBool() ? A_short{1} : data.ConsumeIntegral<A_short>();
-    info.blendWidthX = bandWidth(data, info.tileWidth);
-    info.blendWidthY = bandWidth(data, info.tileHeight);
+    TileRenderInfo info = consumeTileAndBands(data, width, height);
     // The reciprocal of an empty band is never used; the driver can leave any value there.
     info.invBlendWidthX =
         info.blendWidthX > 0.0 ? 1.0 / info.blendWidthX : 1.0 + data.ConsumeIntegral<A_u_char>();
