@@ -7,11 +7,10 @@ Commands and each command's options are those its help names; an option whose he
 its values ("--depth 8|16|32") completes them, and --tiling completes the modes' names.
 """
 
-import os
 import re
 import sys
 
-from help_blocks import COMMANDS, blocks, fail, parts, tool_output
+from help_blocks import COMMANDS, blocks, fail, parts, tool_output, write_whole
 
 OPTION = re.compile(r"--[a-z][a-z-]*")
 CHOICES = re.compile(r"^(--[a-z][a-z-]*) ([a-z0-9]+(?:\|[a-z0-9]+)+)$")
@@ -76,10 +75,7 @@ def main():
         "complete -o filenames -F _parquell parquell",
     ]
 
-    temporary = output + ".part"
-    with open(temporary, "w", encoding="utf-8") as file:
-        file.write("\n".join(lines) + "\n")
-    os.replace(temporary, output)
+    write_whole(output, lines)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ whose lines are either prose at the margin or items: a term indented by two spac
 description after a gap of two or more spaces or on the lines below, indented further.
 """
 
+import os
 import re
 import subprocess
 import sys
@@ -69,3 +70,11 @@ def parts(block):
         else:
             result.append(("prose", line.strip()))
     return result
+
+
+def write_whole(output, lines):
+    """LINES into OUTPUT, renamed into place once written, so no build sees half a page."""
+    temporary = output + ".part"
+    with open(temporary, "w", encoding="utf-8") as file:
+        file.write("\n".join(lines) + "\n")
+    os.replace(temporary, output)

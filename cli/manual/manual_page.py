@@ -7,10 +7,9 @@ Every section comes from what `TOOL --help` and `TOOL COMMAND --help` print, so 
 and the help never differ; a help text of an unknown shape fails the page, naming the block.
 """
 
-import os
 import sys
 
-from help_blocks import COMMANDS, blocks, fail, parts, tool_output
+from help_blocks import COMMANDS, blocks, fail, parts, tool_output, write_whole
 
 
 def escaped(text):
@@ -86,10 +85,7 @@ def main():
     page += [".SH FILES"] + body(labelled["Files"])
     page += [".SH EXAMPLES"] + body(labelled["Examples"])
 
-    temporary = output + ".part"
-    with open(temporary, "w", encoding="utf-8") as file:
-        file.write("\n".join(page) + "\n")
-    os.replace(temporary, output)
+    write_whole(output, page)
 
 
 if __name__ == "__main__":
