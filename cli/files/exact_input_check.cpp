@@ -91,13 +91,16 @@ bool holdsInks(const OIIO::ImageSpec& spec) {
            std::equal(inks.begin(), inks.end(), spec.channelnames.begin());
 }
 
+Failure colourModelRefusal(const std::filesystem::path& path, std::string_view model) {
+    return Failure(quotedPath(path) + " is in the " + std::string(model) +
+                   " colour model, which the effect does not render (it renders grey and " +
+                   "RGB) and the tool does not convert: convert it to RGB first");
+}
+
 void requireExactRendering(const std::filesystem::path& path, const OIIO::ImageSpec& spec) {
     refuseInexactSamples(path, spec);
     const std::string_view model = colourModelOf(spec);
-    if (!model.empty())
-        throw Failure(quotedPath(path) + " is in the " + std::string(model) +
-                      " colour model, which the effect does not render (it renders grey and " +
-                      "RGB) and the tool does not convert: convert it to RGB first");
+    if (!model.empty()) throw colourModelRefusal(path, model);
 }
 
 }  // namespace cli

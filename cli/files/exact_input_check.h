@@ -10,6 +10,9 @@
 #include <OpenImageIO/imageio.h>
 
 #include <filesystem>
+#include <string_view>
+
+#include "base/cli_error.h"
 
 namespace cli {
 
@@ -17,6 +20,9 @@ namespace cli {
 // CMYK inks read as the file stores them (channels C, M, Y and K) render exactly: the effect
 // tiles every channel alike, as it tiles further channels.
 void requireExactRendering(const std::filesystem::path& path, const OIIO::ImageSpec& spec);
+
+// The refusal of a file in a colour model the effect does not render, naming the model.
+Failure colourModelRefusal(const std::filesystem::path& path, std::string_view model);
 
 // Whether a file's header says it stores CMYK inks (a TIFF of separated inks).
 bool storesInks(const OIIO::ImageSpec& spec);

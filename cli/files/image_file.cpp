@@ -14,6 +14,7 @@
 #include "files/jpeg_xmp.h"
 #include "files/output_format.h"
 #include "files/png_structure.h"
+#include "files/psd_colour_mode.h"
 #include "files/sgi_structure.h"
 #include "outputs/checked_write_proxy.h"
 #include "outputs/memory_file.h"
@@ -149,10 +150,12 @@ bool sameImage(const OIIO::ImageSpec& now, const OIIO::ImageSpec& checked) {
            now.tile_width == checked.tile_width && now.tile_height == checked.tile_height;
 }
 
-InputPart readPart(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,
-                   std::optional<pqhost::Depth> depth, LayerWindow window) {
+// `header` is the subimage's as the file was checked.
+InputPart readPart(OIIO::ImageInput& in, int subimage, const OIIO::ImageSpec& header,
+                   const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
+                   LayerWindow window) {
     InputPart part;
-    part.spec = in.spec();
+    part.spec = header;
     checkReadable(path, part.spec);
     part.layer = layerWindow(part.spec, window);
     checkLayer(path, part.layer);
@@ -249,16 +252,21 @@ InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow wi
     requireRegularInput(path);
     if (checkPngStructure(path) == PngKind::kAnimated) throw movieFailure(path);
     checkSgiStructure(path);
+    const bool greyPsd = checkPsdColourMode(path) == PsdColourMode::kGrey;
 
     sizeExrThreadPool(kExrThreadsByDefault);
     OIIO::ImageSpec config;
     config.attribute(kUnassociatedAlpha, 1);
+    // Else the PSD reader gives a grey file's layers as RGB, only partly filled.
+    if (greyPsd) config.attribute(kRawColour, 1);
     const auto scan = [&] {
         in_ = OIIO::ImageInput::open(path.string(), &config);
         if (!in_) throw readFailure(path, firstLine(OIIO::geterror()));
         headers_.clear();
-        for (int subimage = 0; in_->seek_subimage(subimage, 0); ++subimage)
+        for (int subimage = 0; in_->seek_subimage(subimage, 0); ++subimage) {
             headers_.push_back(in_->spec());
+            if (greyPsd) nameGreyChannels(headers_.back());
+        }
         // A failed seek past the last subimage leaves a message that tells nothing.
         (void)in_->geterror();
     };
@@ -289,9 +297,10 @@ InputFile InputImageFile::read(std::optional<pqhost::Depth> depth) {
     file.format = in_->format_name();
     for (int subimage = 0; subimage < static_cast<int>(headers_.size()); ++subimage) {
         if (!in_->seek_subimage(subimage, 0)) throw readFailure(path_, firstLine(in_->geterror()));
-        if (!sameImage(in_->spec(), headers_[static_cast<std::size_t>(subimage)]))
+        const OIIO::ImageSpec& header = headers_[static_cast<std::size_t>(subimage)];
+        if (!sameImage(in_->spec(), header))
             throw readFailure(path_, "the file changed while it was read");
-        file.parts.push_back(readPart(*in_, subimage, path_, depth, window_));
+        file.parts.push_back(readPart(*in_, subimage, header, path_, depth, window_));
         if (in_->seek_subimage(subimage, 1)) file.hasMipLevels = true;
     }
     (void)in_->geterror();
@@ -306,6 +315,7 @@ void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u));
 
 OIIO::ImageSpec readImageHeader(const std::filesystem::path& path) {
     requireRegularInput(path);
+    (void)checkPsdColourMode(path);
     sizeExrThreadPool(kExrThreadsByDefault);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
     if (!in) throw readFailure(path, firstLine(OIIO::geterror()));

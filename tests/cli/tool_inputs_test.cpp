@@ -1,12 +1,13 @@
 // What the built tool reads: every format it writes reads back, TIFFs with their planes apart
-// read whole, a TIFF's CMYK inks are tiled as they are, and what the effect cannot render
-// exactly (integer samples beyond 16 bits, 64-bit floats, other colour models than grey, RGB
-// and a TIFF's inks) is refused with a message naming the file and what it holds, never
-// rounded or converted on the way.
+// read whole, a TIFF's CMYK inks are tiled as they are, a grey Photoshop file's layers are
+// read as grey, and what the effect cannot render exactly (integer samples beyond 16 bits,
+// 64-bit floats, other colour models than grey, RGB and a TIFF's inks) is refused with a
+// message naming the file and what it holds, never rounded or converted on the way.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@
 namespace {
 
 // Makes a fixture with ImageMagick, for what OpenImageIO does not write (CMYK JPEG, Lab TIFF,
-// TIFF planes in strips of many rows).
+// TIFF planes in strips of many rows, Photoshop files).
 void imageMagick(const std::string& arguments) {
     const std::string command = "convert " + arguments + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -116,6 +117,67 @@ TEST(ToolReadsExactly, ATiffsCmykInksAreTiledAsTheyAreWithTheirProfile) {
     EXPECT_EQ(std::string(static_cast<const char*>(kept->data()), kept->type().size()), profile);
 }
 
+// A Photoshop file of 4 x 3 pixels without layers: `channels` planes of `depth` bits, stored
+// uncompressed, in colour mode `mode` with `colourData` bytes of its mode's data (an indexed
+// file's palette, a duotone's inks).
+void writePsd(const std::filesystem::path& path, int mode, int channels, int depth,
+              std::uint32_t colourData = 0) {
+    std::string bytes = "8BPS";
+    const auto add = [&](std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    const int width = 4;
+    const int height = 3;
+    add(1, 2);  // version
+    add(0, 4);  // six reserved bytes
+    add(0, 2);
+    add(static_cast<std::uint32_t>(channels), 2);
+    add(height, 4);
+    add(width, 4);
+    add(static_cast<std::uint32_t>(depth), 2);
+    add(static_cast<std::uint32_t>(mode), 2);
+    add(colourData, 4);
+    bytes.append(colourData, '\x10');
+    add(0, 4);  // image resources
+    add(0, 4);  // layers and masks
+    add(0, 2);  // uncompressed planes
+    const auto planeBytes = static_cast<std::size_t>(channels * height * ((width * depth + 7) / 8));
+    for (std::size_t i = 0; i < planeBytes; ++i) bytes.push_back(static_cast<char>(i * 41));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(ToolReadsExactly, AGreyPhotoshopFilesLayersAreTiledAsGrey) {
+    const TempDirectory dir;
+    for (const int channels : {1, 2}) {  // grey, grey and alpha
+        SCOPED_TRACE(channels);
+        std::vector<std::uint8_t> samples(static_cast<std::size_t>(5 * 4 * channels));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::uint8_t>(i * 47 % 256);
+        writeRaw(dir / "grey.png", 5, 4, channels, samples);
+        // The merged image and one layer, both the picture.
+        imageMagick((dir / "grey.png").string() + " -compress RLE " + (dir / "grey.psd").string());
+        const ToolRun run = runTool({"render", dir / "grey.psd", dir / "out.tif", "--right", "3"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        OIIO::ImageSpec config;
+        config.attribute("oiio:UnassociatedAlpha", 1);
+        auto out = OIIO::ImageInput::open((dir / "out.tif").string(), &config);
+        ASSERT_TRUE(out) << OIIO::geterror();
+        const std::vector<std::uint8_t> expected =
+            repeatedRight(readRaw<std::uint8_t>(dir / "grey.png"), 3);
+        int subimages = 0;
+        for (; out->seek_subimage(subimages, 0); ++subimages) {
+            SCOPED_TRACE(subimages);
+            ASSERT_EQ(out->spec().nchannels, channels);
+            EXPECT_EQ(out->spec().channelnames[0], "Y");
+            std::vector<std::uint8_t> tiled(expected.size());
+            ASSERT_TRUE(
+                out->read_image(subimages, 0, 0, channels, OIIO::TypeDesc::UINT8, tiled.data()));
+            EXPECT_EQ(tiled, expected);
+        }
+        EXPECT_EQ(subimages, 2);
+    }
+}
+
 // Writes a file whose channels are stored as `types` (one per channel), of 4 x 3 pixels.
 void writeTyped(const std::filesystem::path& path, std::vector<OIIO::TypeDesc> types,
                 std::vector<std::string> names) {
@@ -151,6 +213,13 @@ TEST(ToolReadsExactly, WhatTheEffectCannotRenderExactlyIsRefusedByName) {
     imageMagick("-size 5x4 gradient:cyan-yellow -colorspace CMYK " + (dir / "cmyk.jpg").string());
     imageMagick("-size 5x4 gradient:cyan-yellow -depth 8 -colorspace Lab " +
                 (dir / "lab.tif").string());
+    imageMagick("-size 5x4 gradient:cyan-yellow -depth 8 -colorspace CMYK " +
+                (dir / "cmyk.psd").string());
+    writePsd(dir / "lab.psd", 9, 3, 8);
+    writePsd(dir / "plates.psd", 7, 2, 8);
+    writePsd(dir / "duotone.psd", 8, 1, 8, 16);
+    writePsd(dir / "indexed.psd", 2, 1, 8, 768);
+    writePsd(dir / "bitmap.psd", 0, 1, 1);
     const Case cases[] = {
         {"ids.exr", "out.exr", "32-bit unsigned integer samples (id object)"},
         {"mixed.exr", "out.exr", "32-bit unsigned integer samples (id)"},
@@ -161,6 +230,12 @@ TEST(ToolReadsExactly, WhatTheEffectCannotRenderExactlyIsRefusedByName) {
         {"cmyk16.tif", "out.tif", "holds CMYK inks, which TIFF writes only at 8-bit"},
         {"cmyk.jpg", "out.jpg", "in the CMYK colour model"},
         {"lab.tif", "out.tif", "in the CIE L*a*b* colour model"},
+        {"cmyk.psd", "out.tif", "in the CMYK colour model"},
+        {"lab.psd", "out.tif", "in the CIE L*a*b* colour model"},
+        {"plates.psd", "out.tif", "in the multichannel colour model"},
+        {"duotone.psd", "out.tif", "in the duotone colour model"},
+        {"indexed.psd", "out.png", "in the indexed colour model"},
+        {"bitmap.psd", "out.png", "in the bitmap colour model"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -170,6 +245,22 @@ TEST(ToolReadsExactly, WhatTheEffectCannotRenderExactlyIsRefusedByName) {
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir / c.output));
     }
+}
+
+TEST(ToolReadsExactly, AFrameInAColourModelTheReaderWouldConvertFailsItsSequenceUpFront) {
+    const TempDirectory dir;
+    std::filesystem::create_directory(dir / "out");
+    for (const char* frame : {"1", "2"})
+        imageMagick("-size 5x4 gradient:cyan-yellow -depth 8 " +
+                    (dir / ("in" + std::string(frame) + ".psd")).string());
+    imageMagick("-size 5x4 gradient:cyan-yellow -depth 8 -colorspace CMYK " +
+                (dir / "in3.psd").string());
+    const ToolRun run = runTool(
+        {"render", dir / "in#.psd", dir / "out" / "f#.tif", "--frames", "1-3", "--jobs", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("parquell render: frame 3: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("in the CMYK colour model"), std::string::npos) << run.err;
+    EXPECT_TRUE(entriesOf(dir / "out").empty());
 }
 
 }  // namespace
