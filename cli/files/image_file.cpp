@@ -1,6 +1,7 @@
 #include "files/image_file.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -186,14 +187,37 @@ struct WriteProgress {
     }
 };
 
+// Writes the tiles of a strip of `rows` rows from row `y` one by one, whole: `samples` holds
+// rows of `rowBytes` that span whole tiles, and whole rows of tiles.
+bool writeWholeTiles(OIIO::ImageOutput& out, int y, int rows, OIIO::TypeDesc type,
+                     const std::byte* samples, std::size_t rowBytes) {
+    const OIIO::ImageSpec& spec = out.spec();
+    const std::size_t pixelBytes = type.size() * static_cast<std::size_t>(spec.nchannels);
+    const auto stride = static_cast<OIIO::stride_t>(rowBytes);
+    for (int top = 0; top < rows; top += spec.tile_height)
+        for (int left = 0; left < spec.width; left += spec.tile_width)
+            if (!out.write_tile(spec.x + left, y + top, spec.z, type,
+                                samples + static_cast<std::size_t>(top) * rowBytes +
+                                    static_cast<std::size_t>(left) * pixelBytes,
+                                OIIO::AutoStride, stride))
+                return false;
+    return true;
+}
+
 template <typename Sample>
 bool writePixels(OIIO::ImageOutput& out, const OutputPart& part, WriteProgress& progress) {
     const OIIO::ImageSpec& spec = part.spec;
     const pqhost::Depth depth = part.images.front().depth();
     const auto width = static_cast<std::size_t>(spec.width);
-    const std::size_t rowSamples = width * part.places.size();
+    const std::size_t channels = part.places.size();
     const int strip =
-        stripRows(spec, out.format_name(), rowSamples * sizeof(Sample), bytesOf(part.images));
+        stripRows(spec, out.format_name(), width * channels * sizeof(Sample), bytesOf(part.images));
+    const OutputFormat* format = knownFormat(out.format_name());
+    const bool wholeTiles = spec.tile_width > 0 && format != nullptr && format->padsEdgeTiles;
+    // Rows as wide as the image, or as its tiles when they go whole: their padding stays zero.
+    const auto tileWidth = static_cast<std::size_t>(std::max(spec.tile_width, 1));
+    const std::size_t rowSamples =
+        (wholeTiles ? (width + tileWidth - 1) / tileWidth * tileWidth : width) * channels;
     std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
     for (int top = 0; top < spec.height; top += strip) {
         const int rows = std::min(strip, spec.height - top);
@@ -201,11 +225,20 @@ bool writePixels(OIIO::ImageOutput& out, const OutputPart& part, WriteProgress& 
             hostToSamples(part.images, top + row, part.places, width,
                           samples.data() + rowSamples * static_cast<std::size_t>(row));
         const int y = spec.y + top;
-        const bool written =
-            spec.tile_width > 0
-                ? out.write_tiles(spec.x, spec.x + spec.width, y, y + rows, spec.z, spec.z + 1,
-                                  sampleType(depth), samples.data())
-                : out.write_scanlines(y, y + rows, spec.z, sampleType(depth), samples.data());
+        bool written = false;
+        if (wholeTiles) {
+            // A last strip's rows below the image would hold an earlier strip's.
+            std::fill(samples.begin() + static_cast<std::ptrdiff_t>(rowSamples) * rows,
+                      samples.end(), Sample{});
+            written = writeWholeTiles(out, y, rows, sampleType(depth),
+                                      reinterpret_cast<const std::byte*>(samples.data()),
+                                      rowSamples * sizeof(Sample));
+        } else if (spec.tile_width > 0) {
+            written = out.write_tiles(spec.x, spec.x + spec.width, y, y + rows, spec.z, spec.z + 1,
+                                      sampleType(depth), samples.data());
+        } else {
+            written = out.write_scanlines(y, y + rows, spec.z, sampleType(depth), samples.data());
+        }
         if (!written) return false;
         progress.add(rows);
     }

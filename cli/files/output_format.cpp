@@ -55,6 +55,7 @@ const OutputFormat kFormats[] = {
      // OpenImageIO's TIFF writer cannot read back through a proxy, which it needs for EXIF
      // data and further subimages; libtiff's own file calls miss a full disk at close.
      .writtenInMemory = true,
+     .padsEdgeTiles = true,
      .decodedRows = DecodedRows::kStrip,
      .packing = Packing::kTiffTag},
     // 10-bit and 16-bit scans; the writer keeps a DPX input's header fields (time code, frame

@@ -68,6 +68,10 @@ struct OutputFormat {
     // An input of the same format keeps its XMP segments byte for byte (see jpeg_xmp.h).
     bool keepsXmpSegments = false;
     bool threadPool = false;  // coded in blocks of rows on a pool of threads for the process
+    // Its encoder stores the edge tiles whole, padding and all, and its library stages a
+    // partial tile in memory it leaves unset: so the tool hands over whole tiles, padded
+    // with zeros, and a file does not change from run to run.
+    bool padsEdgeTiles = false;
     DecodedRows decodedRows = DecodedRows::kWholeImage;
     Packing packing = Packing::kUnbounded;
 

@@ -742,6 +742,61 @@ TEST(ToolKeepsFileContents, EverySubimageIsRenderedAndKept) {
     }
 }
 
+// The output is 23 x 21 pixels: its last column and row of tiles are partial.
+TEST(ToolKeepsFileContents, ATiledOutputIsTheSameBytesFromRunToRun) {
+    using TypeDesc = OIIO::TypeDesc;
+    const auto tiled = [](int side, const char* compression) {
+        return [side, compression](OIIO::ImageSpec& s) {
+            s.tile_width = s.tile_height = side;
+            s.attribute("compression", compression);
+        };
+    };
+    struct Case {
+        const char* input;
+        const char* output;
+        std::vector<OIIO::ImageSpec> subimages;
+    };
+    const Case cases[] = {
+        {"plain.tif", "out.tif", {specOf(3, TypeDesc::UINT16, tiled(16, "none"))}},
+        {"parts.tif",
+         "out.tif",
+         {specOf(4, TypeDesc::UINT8, tiled(32, "zip")),
+          specOf(1, TypeDesc::UINT8, tiled(32, "zip"))}},
+        {"tiled.exr", "out.exr", {specOf(4, TypeDesc::HALF, tiled(8, "zip"))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const TempDirectory dir;
+        writeFile(dir / c.input, c.subimages);
+        const std::vector<RawImage<float>> input = readAll(dir / c.input);
+        // The allocator fills what it hands out with another byte each run (0xfe, 0x3f: as
+        // floats, nothing and 0.75), as a busy heap differs from run to run: padding taken
+        // from unset memory shows.
+        std::string first;
+        for (const char* fill : {"MALLOC_PERTURB_=1", "MALLOC_PERTURB_=192"}) {
+            std::vector<std::string> args{"render", dir / c.input, dir / c.output};
+            args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+            ToolRunOptions options;
+            options.environment = {fill};
+            const ToolRun run = runTool(args, options);
+            ASSERT_EQ(run.status, 0) << run.err;
+            if (first.empty()) first = contents(dir / c.output);
+        }
+        EXPECT_TRUE(contents(dir / c.output) == first) << "the runs wrote different bytes";
+        const std::vector<RawImage<float>> output = readAll(dir / c.output);
+        ASSERT_EQ(output.size(), input.size());
+        for (std::size_t s = 0; s < input.size(); ++s) {
+            EXPECT_EQ(output[s].spec.tile_width, c.subimages[s].tile_width);
+            // The input's time carries over: no clock differs between the runs.
+            EXPECT_EQ(output[s].spec.get_string_attribute("DateTime"),
+                      input[s].spec.get_string_attribute("DateTime"));
+            EXPECT_EQ(
+                output[s].samples,
+                repeated(input[s].samples, static_cast<std::size_t>(input[s].spec.nchannels)));
+        }
+    }
+}
+
 TEST(ToolKeepsFileContents, OnlyTheFullResolutionLevelOfAMipMapIsRenderedAndThatIsSaid) {
     const TempDirectory dir;
     const std::filesystem::path path = dir / "mip.exr";
