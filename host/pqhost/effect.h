@@ -9,6 +9,7 @@
 
 #include "ae_smart.h"
 #include "pqhost/call_options.h"
+#include "pqhost/frame_layer.h"
 #include "pqhost/image.h"
 #include "pqhost/module.h"
 #include "pqhost/records.h"
@@ -85,6 +86,15 @@ public:
     // std::invalid_argument for a downsampling factor below 1.
     FrameResult renderFrame(const Image& input, const FrameOptions& options = {});
 
+    // A frame's two commands one at a time, as a host sends them for each piece of a large
+    // output, on a layer reduced once: the geometry command (frame setup, or the smart
+    // pre-render with the options' request; no render, no output), then the render that
+    // completes that frame as renderFrame does. The options' downsample must be the layer's
+    // factor; finishFrame takes the same layer and options, and a frame whose geometry
+    // command succeeded and that is not rendered yet (std::invalid_argument otherwise).
+    FrameResult beginFrame(const FrameLayer& layer, const FrameOptions& options);
+    void finishFrame(const FrameLayer& layer, const FrameOptions& options, FrameResult& frame);
+
     // Any command number, with the records built from `raw`.
     CommandResult sendCommand(PF_Cmd cmd, const RawCommand& raw = {});
     // The host's smart callback tables, for building the extra record of a raw command.
@@ -108,6 +118,8 @@ public:
     SuiteLedger ledger() const;
 
 private:
+    RenderPath pathOf(const FrameOptions& options) const;  // kAuto made kSmart or kClassic
+
     std::unique_ptr<detail::EffectState> state_;
 };
 

@@ -5,6 +5,7 @@
 #include "pqhost/depth.h"
 #include "pqhost/downsample.h"
 #include "pqhost/effect.h"
+#include "pqhost/frame_layer.h"
 #include "pqhost/host_faults.h"
 #include "pqhost/image.h"
 #include "pqhost/module.h"

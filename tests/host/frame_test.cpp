@@ -159,4 +159,77 @@ TEST(Frame, SmartRequestClipsTheOutputAndCropsTheCheckedOutLayer) {
     EXPECT_EQ(fx.layer.origin_y, 1);
 }
 
+// A large output in pieces, as a host renders it: one reduction of the layer for all of them,
+// each piece pre-rendered and rendered with its own request.
+TEST(Frame, SmartPiecesOfAReducedLayerRenderOneRequestAtATime) {
+    ExpandingEffect fx;
+    pqhost::Effect effect = fake::effect(std::ref(fx));
+    const pqhost::FrameLayer layer(layerImage(10, 5), 2);
+    EXPECT_EQ(layer.width(), 10);
+    EXPECT_EQ(layer.height(), 5);
+    EXPECT_EQ(layer.pixels().width(), 5);
+    EXPECT_EQ(layer.pixels().height(), 3);
+    FrameOptions options;
+    options.path = RenderPath::kSmart;
+    options.downsample = 2;
+
+    const pqhost::FrameResult whole = effect.beginFrame(layer, options);
+    ASSERT_EQ(whole.err, PF_Err_NONE);
+    EXPECT_FALSE(whole.render);
+    EXPECT_TRUE(whole.output.empty());
+    const PF_LRect all = whole.pre_render.result_rect;
+    EXPECT_EQ(all.right - all.left, 9);
+    EXPECT_EQ(all.bottom - all.top, 9);
+    for (A_long top = all.top; top < all.bottom; top += 4) {
+        options.request = PF_LRect{all.left, top, all.right, std::min(top + 4, all.bottom)};
+        pqhost::FrameResult piece = effect.beginFrame(layer, options);
+        ASSERT_EQ(piece.err, PF_Err_NONE);
+        effect.finishFrame(layer, options, piece);
+        ASSERT_EQ(piece.err, PF_Err_NONE);
+        EXPECT_EQ(piece.output.width(), 9);
+        EXPECT_EQ(piece.output.height(), std::min(4, all.bottom - top));
+        EXPECT_EQ(piece.output.world()->origin_y, top);
+        EXPECT_EQ(fx.renderIn.width, 10);
+        EXPECT_EQ(fx.renderIn.downsample_x.den, 2u);
+        EXPECT_LE(fx.layer.width, 5);  // of the reduced layer
+    }
+}
+
+TEST(Frame, ClassicFrameSetupAndRenderOneAtATime) {
+    ExpandingEffect fx;
+    pqhost::Effect effect = fake::effect(std::ref(fx));
+    const pqhost::FrameLayer layer(layerImage(10, 5), 1);
+    FrameOptions options;
+    options.path = RenderPath::kClassic;
+    pqhost::FrameResult frame = effect.beginFrame(layer, options);
+    ASSERT_EQ(frame.err, PF_Err_NONE);
+    EXPECT_EQ(frame.path, RenderPath::kClassic);
+    EXPECT_EQ(frame.setup.out_data.width, 14);
+    EXPECT_FALSE(frame.render);
+    effect.finishFrame(layer, options, frame);
+    ASSERT_EQ(frame.err, PF_Err_NONE);
+    EXPECT_EQ(frame.output.width(), 14);
+    EXPECT_EQ(frame.output.height(), 11);
+    EXPECT_EQ(frame.origin.h, 3);
+    EXPECT_EQ(fx.renderIn.output_origin_y, 2);
+    EXPECT_THROW(effect.finishFrame(layer, options, frame), std::invalid_argument);
+}
+
+TEST(Frame, FramesInPiecesRefuseAnotherFactorAndAFailedGeometryCommand) {
+    pqhost::Effect effect =
+        fake::effect([](PF_Cmd cmd, PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*) {
+            return cmd == PF_Cmd_SMART_PRE_RENDER ? PF_Err_OUT_OF_MEMORY : PF_Err_NONE;
+        });
+    const pqhost::FrameLayer layer(layerImage(4, 4), 1);
+    FrameOptions options;
+    options.path = RenderPath::kSmart;
+    options.downsample = 2;
+    EXPECT_THROW(effect.beginFrame(layer, options), std::invalid_argument);
+    options.downsample = 1;
+    pqhost::FrameResult frame = effect.beginFrame(layer, options);
+    EXPECT_EQ(frame.err, PF_Err_OUT_OF_MEMORY);
+    EXPECT_THROW(effect.finishFrame(layer, options, frame), std::invalid_argument);
+    EXPECT_THROW(pqhost::FrameLayer(layerImage(4, 4), 0), std::invalid_argument);
+}
+
 }  // namespace
