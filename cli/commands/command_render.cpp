@@ -12,6 +12,7 @@
 #include "base/arguments.h"
 #include "base/cli_error.h"
 #include "commands/commands.h"
+#include "commands/frame_outputs.h"
 #include "commands/frame_progress.h"
 #include "commands/help_text.h"
 #include "commands/progress_bar.h"
@@ -23,7 +24,6 @@
 #include "effect/square_tiles.h"
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
-#include "files/jpeg_xmp.h"
 #include "files/orientation.h"
 #include "files/output_spec.h"
 #include "outputs/interrupted_writes.h"
@@ -203,8 +203,9 @@ private:
     }
 
     FrameMemoryRequest memoryRequest() const {
-        return {options_.depth,  options_.effect,     options_.downsample, format_.oiioName,
-                options_.window, options_.autoOrient, options_.outDepth};
+        return {options_.depth,    options_.effect,  options_.downsample,
+                format_.oiioName,  options_.window,  options_.autoOrient,
+                options_.outDepth, options_.classic, options_.bandBytes};
     }
 
     // What one frame holds at its peak, estimated from the first input's header.
@@ -262,49 +263,24 @@ private:
         if (auto note = squareTileNotice(options_.effect.mode, first.width, first.height))
             outcome.notes.push_back(std::move(*note));
 
-        // Every host image of every subimage renders alike; progress counts them in turn.
-        std::size_t imageCount = 0;
-        for (const InputPart& part : in.parts) imageCount += part.images.size();
-        std::size_t imagesDone = 0;
-        const auto imageRowsDone = [&](A_long done, A_long total) {
-            const auto all = static_cast<long>(imageCount);
-            progress->rendered(static_cast<long>(imagesDone) * total + done, all * total);
+        outcome.renderDepth = in.parts.front().images.front().depth();
+        const auto rowsRendered = [progress](long done, long total) {
+            progress->rendered(done, total);
         };
-        const std::function<void(A_long, A_long)> rowsRendered =
-            progress ? std::function<void(A_long, A_long)>(imageRowsDone) : nullptr;
-
-        std::vector<std::vector<pqhost::Image>> rendered(in.parts.size());
-        std::vector<OutputPart> outputs;
-        for (std::size_t p = 0; p < in.parts.size(); ++p) {
-            RenderedGeometry geometry;
-            for (pqhost::Image& image : in.parts[p].images) {
-                RenderedFrame frame = runner.render(image, request, rowsRendered);
-                ++imagesDone;
-                image = pqhost::Image();  // no longer needed
-                geometry = {frame.image.width(), frame.image.height(), frame.origin,
-                            request.downsample};
-                outcome.messages.insert(outcome.messages.end(), frame.messages.begin(),
-                                        frame.messages.end());
-                rendered[p].push_back(std::move(frame.image));
-            }
-            keepBilevelIfRendered(layouts[p], rendered[p], files.input, outcome.messages);
-            if (auto notice = compressionNotKept(files.input, in.format, in.parts[p].spec,
-                                                 layouts[p], format_, options_.compression))
-                outcome.messages.push_back(std::move(*notice));
-            outputs.push_back(
-                {outputSpec(in, in.parts[p], layouts[p], format_, options_.compression, geometry),
-                 layouts[p].places, rendered[p],
-                 in.format == format_.oiioName ? readJpegXmp(files.input)
-                                               : std::vector<std::string>{}});
-        }
+        const FrameOutputs outputs(
+            files.input, in, layouts,
+            {runner, request, format_, options_.compression, options_.bandBytes},
+            progress ? std::function<void(long, long)>(rowsRendered) : nullptr, outcome.messages);
         const auto rowsWritten = [progress](long done, long total) {
             progress->written(done, total);
         };
-        writeImageFile(files.output, outputs, progress ? RowsWritten(rowsWritten) : nullptr);
-        outcome.width = outputs.front().spec.width;
-        outcome.height = outputs.front().spec.height;
+        writeImageFile(files.output, outputs.parts(),
+                       progress ? RowsWritten(rowsWritten) : nullptr);
+        for (std::string& message : outputs.bandMessages())
+            outcome.messages.push_back(std::move(message));
+        outcome.width = outputs.parts().front().spec.width;
+        outcome.height = outputs.parts().front().spec.height;
         outcome.depth = layouts.front().depth;
-        outcome.renderDepth = rendered.front().front().depth();
         return outcome;
     }
 

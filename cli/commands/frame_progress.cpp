@@ -4,7 +4,10 @@
 
 namespace cli {
 
-void FrameProgress::rendered(long done, long total) { show(Phase::kRendering, done, total); }
+void FrameProgress::rendered(long done, long total) {
+    // A band rendered as the writer comes to it shows on the bar of the rows written.
+    if (phase_ != Phase::kWriting) show(Phase::kRendering, done, total);
+}
 
 void FrameProgress::written(long done, long total) { show(Phase::kWriting, done, total); }
 

@@ -1,5 +1,6 @@
 // A single frame's progress on a terminal: its output rows as the effect renders them, then
-// the rows as they are written to the file.
+// the rows as they are written to the file; the bands of a large output, rendered as they are
+// written, show on the bar of the rows written.
 #pragma once
 
 #include <memory>

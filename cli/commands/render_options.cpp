@@ -107,6 +107,8 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             options.frames = parseFrameList(arguments.takeValue());
         } else if (option == "--memory-limit") {
             options.memoryLimit = parseMemorySize(option, arguments.takeValue());
+        } else if (option == "--band-size") {
+            options.bandBytes = parseMemorySize(option, arguments.takeValue());
         } else if (option == "--missing-frames") {
             options.missingFrames = parseMissingFrames(arguments.takeValue());
         } else if (option == "--skip-existing") {

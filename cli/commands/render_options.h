@@ -12,6 +12,7 @@
 #include "commands/shared_options.h"
 #include "effect/effect_settings.h"
 #include "files/layer_window.h"
+#include "files/output_bands.h"
 #include "files/output_format.h"
 #include "sequences/frame_inputs.h"
 #include "sequences/frame_pattern.h"
@@ -40,6 +41,8 @@ struct RenderOptions : SharedOptions {
     bool skipExisting = false;  // outputs that exist are left alone, their frames not rendered
     MissingFrames missingFrames = MissingFrames::kFail;  // frames whose input is missing
     std::optional<std::uint64_t> memoryLimit;  // bytes the run's frames may hold; unset: default
+    // A subimage whose output host images take more renders in bands of rows of at most this.
+    std::uint64_t bandBytes = kDefaultBandBytes;
 };
 
 // Throws UsageError for unknown options, missing or malformed values and values out of range.

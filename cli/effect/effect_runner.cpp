@@ -1,6 +1,9 @@
 #include "effect/effect_runner.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "base/cli_error.h"
 #include "pqhost/pqhost.h"
@@ -24,6 +27,96 @@ Failure effectFailure(std::string_view what, PF_Err err) {
     return Failure("the effect failed " + std::string(what) + ": error " + std::to_string(err) +
                    " (" + errorName(err) + ")");
 }
+
+pqhost::FrameOptions frameOptions(const FrameRequest& request) {
+    pqhost::FrameOptions options;
+    options.call.threads = request.threads;
+    options.path = request.classic ? pqhost::RenderPath::kClassic : pqhost::RenderPath::kSmart;
+    options.downsample = request.downsample;
+    options.prefill_sentinel = false;
+    options.output_row_padding = 0;
+    return options;
+}
+
+Failure hostFailure(const std::exception& e) {
+    return Failure("the host could not render the frame: " + describe(e));
+}
+
+// The geometry command of the whole output answers its size and renders it when all its rows
+// are asked for; on the smart path every other band has a pre-render and a render of its own,
+// on the one reduced layer. Frame setup and render make the output whole only.
+class PreparedEffectFrame final : public PreparedFrame {
+public:
+    PreparedEffectFrame(pqhost::Effect& effect, pqhost::Image input, const FrameRequest& request)
+        : effect_(effect),
+          layer_(std::move(input), request.downsample),
+          options_(frameOptions(request)) {
+        try {
+            whole_ = effect_.beginFrame(layer_, options_);
+        } catch (const std::exception& e) {
+            throw hostFailure(e);
+        }
+        if (whole_->err != PF_Err_NONE) throw effectFailure("to render", whole_->err);
+        messages_.add(whole_->return_msg);
+        if (whole_->path == pqhost::RenderPath::kClassic) {
+            const PF_OutData& answer = whole_->setup.out_data;
+            if (answer.width < 0 || answer.height < 0)
+                throw Failure("the effect answered an impossible output size");
+            geometry_ = {answer.width, answer.height, answer.origin};
+        } else {
+            result_ = whole_->pre_render.result_rect;
+            const auto span = [](A_long low, A_long high) {
+                return std::max<A_long>(high - low, 0);
+            };
+            geometry_ = {span(result_.left, result_.right), span(result_.top, result_.bottom),
+                         PF_Point{-result_.left, -result_.top}};
+        }
+    }
+
+    FrameGeometry geometry() const override { return geometry_; }
+
+    bool rendersBands() const override { return options_.path != pqhost::RenderPath::kClassic; }
+
+    pqhost::Image renderRows(A_long top, A_long rows, const RowsDone& rowsDone) override {
+        pqhost::FrameOptions options = options_;
+        options.call.progress = rowsDone;
+        const bool whole = whole_ && top == 0 && rows == geometry_.height;
+        if (!whole && !rendersBands())
+            throw std::logic_error("a band of a frame that renders whole");
+        pqhost::FrameResult frame;
+        try {
+            if (whole) {
+                frame = std::move(*whole_);
+            } else {
+                options.request = PF_LRect{result_.left, result_.top + top, result_.right,
+                                           result_.top + top + rows};
+                frame = effect_.beginFrame(layer_, options);
+            }
+            whole_.reset();
+            if (frame.err == PF_Err_NONE) effect_.finishFrame(layer_, options, frame);
+        } catch (const std::exception& e) {
+            throw hostFailure(e);
+        }
+        if (frame.err != PF_Err_NONE) throw effectFailure("to render", frame.err);
+        messages_.add(frame.return_msg);
+        if (frame.output.width() != geometry_.width || frame.output.height() != rows)
+            throw Failure("the effect answered a band of the wrong size");
+        // A mode that copies the input without iterating reports no rows on the way.
+        if (rowsDone) rowsDone(rows, rows);
+        return std::move(frame.output);
+    }
+
+    std::vector<std::string> messages() const override { return messages_.all(); }
+
+private:
+    pqhost::Effect& effect_;
+    const pqhost::FrameLayer layer_;
+    pqhost::FrameOptions options_;
+    std::optional<pqhost::FrameResult> whole_;  // the whole output's geometry, until rendered
+    PF_LRect result_{};                         // the smart path's whole result
+    FrameGeometry geometry_;
+    MessageList messages_;
+};
 
 }  // namespace
 
@@ -59,22 +152,15 @@ void EffectRunner::apply(const EffectSettings& settings) {
     set("Blend Borders", settings.blendFixed());
 }
 
-RenderedFrame EffectRunner::render(
-    const pqhost::Image& input, const FrameRequest& request,
-    const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone) const {
-    pqhost::FrameOptions options;
-    options.call.threads = request.threads;
+RenderedFrame EffectRunner::render(const pqhost::Image& input, const FrameRequest& request,
+                                   const RowsDone& rowsDone) const {
+    pqhost::FrameOptions options = frameOptions(request);
     options.call.progress = rowsDone;
-    options.path = request.classic ? pqhost::RenderPath::kClassic : pqhost::RenderPath::kSmart;
-    options.downsample = request.downsample;
-    options.prefill_sentinel = false;
-    options.output_row_padding = 0;
-
     pqhost::FrameResult frame;
     try {
         frame = effect_->renderFrame(input, options);
     } catch (const std::exception& e) {
-        throw Failure("the host could not render the frame: " + describe(e));
+        throw hostFailure(e);
     }
     if (frame.err != PF_Err_NONE) throw effectFailure("to render", frame.err);
     // A mode that copies the input without iterating reports no rows on the way.
@@ -82,6 +168,11 @@ RenderedFrame EffectRunner::render(
     std::vector<std::string> messages;
     if (!frame.return_msg.empty()) messages.push_back(frame.return_msg);
     return {std::move(frame.output), frame.origin, std::move(messages)};
+}
+
+std::unique_ptr<PreparedFrame> EffectRunner::prepare(pqhost::Image input,
+                                                     const FrameRequest& request) const {
+    return std::make_unique<PreparedEffectFrame>(*effect_, std::move(input), request);
 }
 
 std::vector<pqhost::Registration> EffectRunner::registrations() const {

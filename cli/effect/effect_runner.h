@@ -32,9 +32,10 @@ public:
     void apply(const EffectSettings& settings) override;
 
     // In one call of the effect's render.
-    RenderedFrame render(
-        const pqhost::Image& input, const FrameRequest& request,
-        const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone = {}) const override;
+    RenderedFrame render(const pqhost::Image& input, const FrameRequest& request,
+                         const RowsDone& rowsDone = {}) const override;
+    std::unique_ptr<PreparedFrame> prepare(pqhost::Image input,
+                                           const FrameRequest& request) const override;
 
     std::vector<pqhost::Registration> registrations() const;
     // The About text with the host's line breaks ("\r") as newlines.

@@ -70,6 +70,92 @@ int tilingOptionOf(TilingMode mode) {
 
 std::string statusText(OfxStatus status) { return "OpenFX status " + std::to_string(status); }
 
+// An instance of its own made with the settings, the source handed to it as the host hands it at
+// 1/N (reduced, with the region of the full-resolution layer), and its region of definition;
+// each band is a render action with the band as its render window.
+class PreparedOfxFrame final : public PreparedFrame {
+public:
+    PreparedOfxFrame(pqofx::Plugin& plugin, const std::map<std::string, pqofx::ParamValue>& values,
+                     const pqhost::Image& input, const FrameRequest& request)
+        : depth_(input.depth()),
+          ofxDepth_(ofxDepthOf(input.depth())),
+          args_{0.0,
+                {1.0 / static_cast<double>(request.downsample),
+                 1.0 / static_cast<double>(request.downsample)}} {
+        OfxStatus status = kOfxStatFailed;
+        try {
+            instance_ = plugin.createInstance(kOfxImageEffectContextFilter, status, values);
+        } catch (const std::out_of_range& e) {
+            throw Failure("the OpenFX plug-in lacks a parameter: " + describe(e));
+        }
+        if (instance_ == nullptr)
+            throw Failure("the OpenFX plug-in made no instance: " + statusText(status));
+        pqofx::setMultiThreadCpus(request.threads);
+
+        const pqhost::Image reduced = request.downsample > 1
+                                          ? pqhost::downsample(input, request.downsample)
+                                          : pqhost::Image();
+        const pqhost::Image& layer = request.downsample > 1 ? reduced : input;
+        source_ = std::make_unique<pqofx::HostImage>(ofxDepth_, pqofx::Components::kRGBA,
+                                                     OfxRectI{0, 0, layer.width(), layer.height()});
+        if (ofxDepth_ == pqofx::PixelDepth::kByte) {
+            toOfx<std::uint8_t>(layer, *source_);
+        } else {
+            toOfx<float>(layer, *source_);
+        }
+        instance_->connectSource(source_.get(), 1.0,
+                                 OfxRectD{0, 0, static_cast<double>(input.width()),
+                                          static_cast<double>(input.height())});
+        OfxRectD region{};
+        status = instance_->regionOfDefinition(args_, region);
+        if (status != kOfxStatOK) {
+            throw Failure("the OpenFX plug-in gave no region of definition: " + statusText(status));
+        }
+        const double scale = args_.renderScale.x;
+        const auto pixel = [scale](double canonical) {
+            return static_cast<int>(std::lround(canonical * scale));
+        };
+        bounds_ = {pixel(region.x1), pixel(region.y1), pixel(region.x2), pixel(region.y2)};
+        geometry_ = {bounds_.x2 - bounds_.x1, bounds_.y2 - bounds_.y1,
+                     PF_Point{-bounds_.x1, bounds_.y2 - layer.height()}};
+    }
+
+    FrameGeometry geometry() const override { return geometry_; }
+
+    bool rendersBands() const override { return true; }
+
+    // The tool's rows count from the top, OpenFX's from the bottom.
+    pqhost::Image renderRows(A_long top, A_long rows, const RowsDone& rowsDone) override {
+        const OfxRectI window{bounds_.x1, bounds_.y2 - top - rows, bounds_.x2, bounds_.y2 - top};
+        pqofx::HostImage output(ofxDepth_, pqofx::Components::kRGBA, window);
+        const OfxStatus status = instance_->render(args_, window, output);
+        if (status != kOfxStatOK)
+            throw Failure("the OpenFX plug-in failed to render: " + statusText(status));
+        pqhost::Image band = packedImage(depth_, output.width(), output.height());
+        if (ofxDepth_ == pqofx::PixelDepth::kByte) {
+            toTool<std::uint8_t>(output, band);
+        } else {
+            toTool<float>(output, band);
+        }
+        if (rowsDone) rowsDone(rows, rows);
+        if (const std::optional<pqofx::Message> message = instance_->effect().persistentMessage())
+            messages_.add(message->text);
+        return band;
+    }
+
+    std::vector<std::string> messages() const override { return messages_.all(); }
+
+private:
+    pqhost::Depth depth_;
+    pqofx::PixelDepth ofxDepth_;
+    pqofx::ActionArgs args_;
+    std::unique_ptr<pqofx::Instance> instance_;
+    std::unique_ptr<pqofx::HostImage> source_;  // connected to the instance for its life
+    OfxRectI bounds_{};
+    FrameGeometry geometry_;
+    MessageList messages_;
+};
+
 }  // namespace
 
 OfxEffectRunner::OfxEffectRunner(const std::filesystem::path& bundle) : path_(bundle) {
@@ -97,70 +183,26 @@ void OfxEffectRunner::apply(const EffectSettings& settings) {
     settings_ = settings;
 }
 
-RenderedFrame OfxEffectRunner::render(
-    const pqhost::Image& input, const FrameRequest& request,
-    const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone) const {
-    const pqofx::PixelDepth depth = ofxDepthOf(input.depth());
-    const std::map<std::string, pqofx::ParamValue> values{
-        {"expandRight", static_cast<int>(settings_.right)},
-        {"expandLeft", static_cast<int>(settings_.left)},
-        {"expandDown", static_cast<int>(settings_.down)},
-        {"expandUp", static_cast<int>(settings_.up)},
-        {"tiling", tilingOptionOf(settings_.mode)},
-        {"blendBorders", settings_.blendPercent}};
-    OfxStatus status = kOfxStatFailed;
-    std::unique_ptr<pqofx::Instance> instance;
-    try {
-        instance = plugin_->createInstance(kOfxImageEffectContextFilter, status, values);
-    } catch (const std::out_of_range& e) {
-        throw Failure("the OpenFX plug-in lacks a parameter: " + describe(e));
-    }
-    if (instance == nullptr)
-        throw Failure("the OpenFX plug-in made no instance: " + statusText(status));
-    pqofx::setMultiThreadCpus(request.threads);
+std::map<std::string, pqofx::ParamValue> OfxEffectRunner::values() const {
+    return {{"expandRight", static_cast<int>(settings_.right)},
+            {"expandLeft", static_cast<int>(settings_.left)},
+            {"expandDown", static_cast<int>(settings_.down)},
+            {"expandUp", static_cast<int>(settings_.up)},
+            {"tiling", tilingOptionOf(settings_.mode)},
+            {"blendBorders", settings_.blendPercent}};
+}
 
-    // At 1/N, the host hands the source reduced, and the region of the full-resolution layer.
-    const pqhost::Image reduced =
-        request.downsample > 1 ? pqhost::downsample(input, request.downsample) : input;
-    pqofx::HostImage source(depth, pqofx::Components::kRGBA,
-                            {0, 0, reduced.width(), reduced.height()});
-    if (depth == pqofx::PixelDepth::kByte) {
-        toOfx<std::uint8_t>(reduced, source);
-    } else {
-        toOfx<float>(reduced, source);
-    }
-    instance->connectSource(
-        &source, 1.0,
-        OfxRectD{0, 0, static_cast<double>(input.width()), static_cast<double>(input.height())});
-    const double scale = 1.0 / static_cast<double>(request.downsample);
-    const pqofx::ActionArgs args{0.0, {scale, scale}};
-    OfxRectD region{};
-    status = instance->regionOfDefinition(args, region);
-    if (status != kOfxStatOK) {
-        throw Failure("the OpenFX plug-in gave no region of definition: " + statusText(status));
-    }
-    const auto pixel = [scale](double canonical) {
-        return static_cast<int>(std::lround(canonical * scale));
-    };
-    const OfxRectI bounds{pixel(region.x1), pixel(region.y1), pixel(region.x2), pixel(region.y2)};
-    pqofx::HostImage output(depth, pqofx::Components::kRGBA, bounds);
-    status = instance->render(args, bounds, output);
-    if (status != kOfxStatOK)
-        throw Failure("the OpenFX plug-in failed to render: " + statusText(status));
+RenderedFrame OfxEffectRunner::render(const pqhost::Image& input, const FrameRequest& request,
+                                      const RowsDone& rowsDone) const {
+    PreparedOfxFrame frame(*plugin_, values(), input, request);
+    const FrameGeometry geometry = frame.geometry();
+    pqhost::Image image = frame.renderRows(0, geometry.height, rowsDone);
+    return {std::move(image), geometry.origin, frame.messages()};
+}
 
-    pqhost::Image frame(input.depth(), output.width(), output.height(), 0);
-    if (depth == pqofx::PixelDepth::kByte) {
-        toTool<std::uint8_t>(output, frame);
-    } else {
-        toTool<float>(output, frame);
-    }
-    if (rowsDone) rowsDone(frame.height(), frame.height());
-    std::vector<std::string> messages;
-    if (const std::optional<pqofx::Message> message = instance->effect().persistentMessage()) {
-        messages.push_back(message->text);
-    }
-    const PF_Point origin{-bounds.x1, bounds.y2 - reduced.height()};
-    return {std::move(frame), origin, std::move(messages)};
+std::unique_ptr<PreparedFrame> OfxEffectRunner::prepare(pqhost::Image input,
+                                                        const FrameRequest& request) const {
+    return std::make_unique<PreparedOfxFrame>(*plugin_, values(), input, request);
 }
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "effect/frame_renderer.h"
+#include "pqofx/effect.h"
 
 namespace pqofx {
 class Plugin;
@@ -29,11 +30,15 @@ public:
     // Each frame on an instance of its own, made with the settings, at the render scale
     // 1/downsample. 8-bit and float inputs only: the hosts' 16-bit ranges differ. `classic`
     // has no meaning here.
-    RenderedFrame render(
-        const pqhost::Image& input, const FrameRequest& request,
-        const std::function<void(A_long rowsDone, A_long rowsTotal)>& rowsDone = {}) const override;
+    RenderedFrame render(const pqhost::Image& input, const FrameRequest& request,
+                         const RowsDone& rowsDone = {}) const override;
+    std::unique_ptr<PreparedFrame> prepare(pqhost::Image input,
+                                           const FrameRequest& request) const override;
 
 private:
+    // The parameters' values as the plug-in names them.
+    std::map<std::string, pqofx::ParamValue> values() const;
+
     std::filesystem::path path_;
     std::unique_ptr<pqofx::Plugin> plugin_;
     EffectSettings settings_;

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
+#include <type_traits>
 
 #include "base/cli_error.h"
 #include "base/limits.h"
@@ -204,14 +206,26 @@ bool writeWholeTiles(OIIO::ImageOutput& out, int y, int rows, OIIO::TypeDesc typ
     return true;
 }
 
+// The host depth's sample type, which the writer converts to the file's.
 template <typename Sample>
-bool writePixels(OIIO::ImageOutput& out, const OutputPart& part, WriteProgress& progress) {
+constexpr pqhost::Depth depthOfSample() {
+    if constexpr (std::is_same_v<Sample, std::uint8_t>) return pqhost::Depth::k8;
+    if constexpr (std::is_same_v<Sample, std::uint16_t>) return pqhost::Depth::k16;
+    return pqhost::Depth::kFloat;
+}
+
+bool holdsRow(const ImageBand& band, int row) {
+    return !band.images.empty() && row >= band.top && row < band.top + band.images.front().height();
+}
+
+template <typename Sample>
+bool writePixels(OIIO::ImageOutput& out, const OutputPart& part, ImageBand band,
+                 WriteProgress& progress) {
     const OIIO::ImageSpec& spec = part.spec;
-    const pqhost::Depth depth = part.images.front().depth();
     const auto width = static_cast<std::size_t>(spec.width);
     const std::size_t channels = part.places.size();
-    const int strip =
-        stripRows(spec, out.format_name(), width * channels * sizeof(Sample), bytesOf(part.images));
+    const int strip = writtenStripRows(spec, out.format_name(), channels, depthOfSample<Sample>(),
+                                       band.images.size());
     const OutputFormat* format = knownFormat(out.format_name());
     const bool wholeTiles = spec.tile_width > 0 && format != nullptr && format->padsEdgeTiles;
     // Rows as wide as the image, or as its tiles when they go whole: their padding stays zero.
@@ -221,23 +235,27 @@ bool writePixels(OIIO::ImageOutput& out, const OutputPart& part, WriteProgress& 
     std::vector<Sample> samples(rowSamples * static_cast<std::size_t>(strip));
     for (int top = 0; top < spec.height; top += strip) {
         const int rows = std::min(strip, spec.height - top);
-        for (int row = 0; row < rows; ++row)
-            hostToSamples(part.images, top + row, part.places, width,
+        for (int row = 0; row < rows; ++row) {
+            if (!holdsRow(band, top + row)) band = part.bands(top + row);
+            if (!holdsRow(band, top + row)) throw std::logic_error("a band without its row");
+            hostToSamples(band.images, top + row - band.top, part.places, width,
                           samples.data() + rowSamples * static_cast<std::size_t>(row));
+        }
         const int y = spec.y + top;
         bool written = false;
         if (wholeTiles) {
             // A last strip's rows below the image would hold an earlier strip's.
             std::fill(samples.begin() + static_cast<std::ptrdiff_t>(rowSamples) * rows,
                       samples.end(), Sample{});
-            written = writeWholeTiles(out, y, rows, sampleType(depth),
+            written = writeWholeTiles(out, y, rows, sampleType(depthOfSample<Sample>()),
                                       reinterpret_cast<const std::byte*>(samples.data()),
                                       rowSamples * sizeof(Sample));
         } else if (spec.tile_width > 0) {
             written = out.write_tiles(spec.x, spec.x + spec.width, y, y + rows, spec.z, spec.z + 1,
-                                      sampleType(depth), samples.data());
+                                      sampleType(depthOfSample<Sample>()), samples.data());
         } else {
-            written = out.write_scanlines(y, y + rows, spec.z, sampleType(depth), samples.data());
+            written = out.write_scanlines(y, y + rows, spec.z, sampleType(depthOfSample<Sample>()),
+                                          samples.data());
         }
         if (!written) return false;
         progress.add(rows);
@@ -269,6 +287,19 @@ int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t 
         return static_cast<int>(std::min<long long>(whole, std::max(spec.height, 1)));
     }
     return rows;
+}
+
+int writtenStripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t channels,
+                     pqhost::Depth depth, std::size_t images) {
+    const std::size_t pixel = pqhost::pixelSize(depth);
+    const std::size_t rowBytes = static_cast<std::size_t>(spec.width) * channels * (pixel / 4);
+    const std::size_t imageBytes = images * pixel * static_cast<std::size_t>(spec.width) *
+                                   static_cast<std::size_t>(spec.height);
+    return stripRows(spec, format, rowBytes, imageBytes);
+}
+
+ImageBands wholeImages(std::span<const pqhost::Image> images) {
+    return [images](int) { return ImageBand{images, 0}; };
 }
 
 SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
@@ -408,16 +439,18 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     if (!out->open(temp, static_cast<int>(specs.size()), specs.data())) throw fail();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0 && !out->open(temp, specs[i], OIIO::ImageOutput::AppendSubimage)) throw fail();
+        const ImageBand first = parts[i].bands(0);
+        if (first.images.empty()) throw std::logic_error("a subimage without host images");
         bool written = false;
-        switch (parts[i].images.front().depth()) {
+        switch (first.images.front().depth()) {
             case pqhost::Depth::k8:
-                written = writePixels<std::uint8_t>(*out, parts[i], progress);
+                written = writePixels<std::uint8_t>(*out, parts[i], first, progress);
                 break;
             case pqhost::Depth::k16:
-                written = writePixels<std::uint16_t>(*out, parts[i], progress);
+                written = writePixels<std::uint16_t>(*out, parts[i], first, progress);
                 break;
             case pqhost::Depth::kFloat:
-                written = writePixels<float>(*out, parts[i], progress);
+                written = writePixels<float>(*out, parts[i], first, progress);
                 break;
         }
         if (!written) throw fail();
@@ -434,7 +467,7 @@ void writeImageFile(const std::filesystem::path& path, const pqhost::Image& imag
                      {0, PixelChannel::kGreen},
                      {0, PixelChannel::kBlue},
                      {0, PixelChannel::kAlpha}},
-                    std::span<const pqhost::Image>(&image, 1)};
+                    wholeImages(std::span<const pqhost::Image>(&image, 1))};
     writeImageFile(path, std::span<const OutputPart>(&part, 1));
 }
 

@@ -98,19 +98,40 @@ OIIO::ImageSpec readImageHeader(const std::filesystem::path& path);
 // cannot be opened as an image.
 std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path);
 
+// Rows of a subimage's host images, as the writer takes them.
+struct ImageBand {
+    std::span<const pqhost::Image> images;  // one depth and height, each spec.width wide
+    int top = 0;                            // the subimage's row that is their first
+};
+
+// The band that holds a row of the subimage, asked for the rows from the top down: a band
+// given before is not read again once another is asked for.
+using ImageBands = std::function<ImageBand(int row)>;
+
+// Host images of the whole subimage, as one band.
+ImageBands wholeImages(std::span<const pqhost::Image> images);
+
 // One subimage to write: each channel of `spec` taken from a host image.
 struct OutputPart {
-    OIIO::ImageSpec spec;                   // as the file will describe it; tiled if tile_width
-    std::vector<ChannelPlace> places;       // one per channel of spec
-    std::span<const pqhost::Image> images;  // one depth, each spec.width x spec.height
-    std::vector<std::string> jpegXmp;       // a JPEG's XMP segments, written as they are
+    OIIO::ImageSpec spec;              // as the file will describe it; tiled if tile_width
+    std::vector<ChannelPlace> places;  // one per channel of spec
+    ImageBands bands;                  // the host images, spec.height rows in all
+    std::vector<std::string> jpegXmp;  // a JPEG's XMP segments, written as they are
 };
+
+// The rows of each strip in which writeImageFile hands a subimage of `spec` to the encoder of
+// `format` (OpenImageIO's name), with `channels` channels from `images` host images at `depth`
+// (stripRows of those samples): bands of a multiple of them are written strip by strip as the
+// whole subimage is.
+int writtenStripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t channels,
+                     pqhost::Depth depth, std::size_t images);
 
 // Hears the rows handed to the file's encoder, of all its subimages' rows.
 using RowsWritten = std::function<void(long done, long total)>;
 
-// Writes the parts as the subimages of one file. The file appears complete or not at all; an
-// existing file is replaced only once the new one is written. Throws Failure.
+// Writes the parts as the subimages of one file, each band of rows as it is given. The file
+// appears complete or not at all; an existing file is replaced only once the new one is
+// written. Throws Failure, and whatever a part's bands throw.
 void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts,
                     const RowsWritten& rowsWritten = {});
 

@@ -92,9 +92,22 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         const std::uint64_t outWidth = outputSide(layerWidth, e.left, e.right, n);
         const std::uint64_t outHeight = outputSide(layerHeight, e.up, e.down, n);
 
+        // The tool's strips, each with the library's copy of it in the other sample type; the
+        // output keeps the input's tiles where it can, so it is sized with them.
+        OIIO::ImageSpec out(static_cast<int>(outWidth), static_cast<int>(outHeight),
+                            static_cast<int>(channels), OIIO::TypeDesc::FLOAT);
+        out.tile_width = spec.tile_width;
+        out.tile_height = spec.tile_height;
+
         const std::uint64_t inImages = images * pixel * layerWidth * layerHeight;
         const std::uint64_t outImages = images * pixel * outWidth * outHeight;
-        total += inImages + outImages;
+        // A 1-bit output is decided from the whole render.
+        const bool whole = request.classic || spec.get_int_attribute("oiio:BitsPerSample") == 1;
+        const auto heldRows = static_cast<std::uint64_t>(
+            whole ? out.height
+                  : bandRows(out, request.outputFormat, static_cast<std::size_t>(channels), depth,
+                             static_cast<std::size_t>(images), request.bandBytes));
+        total += inImages + images * pixel * outWidth * heldRows;
         if (layer != dataWindow(spec)) total += images * pixel * width * height;
         if (request.autoOrient && orientationOf(spec) != 1)
             total += pixel * layerWidth * layerHeight;
@@ -108,12 +121,6 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         if (outputInMemory)
             total += outWidth * outHeight * channels *
                      bytesPerSample(request.outDepth.value_or(sampleDepthOf(spec)));
-        // The tool's strips, each with the library's copy of it in the other sample type; the
-        // output keeps the input's tiles where it can, so it is sized with them.
-        OIIO::ImageSpec out(static_cast<int>(outWidth), static_cast<int>(outHeight),
-                            static_cast<int>(channels), OIIO::TypeDesc::FLOAT);
-        out.tile_width = spec.tile_width;
-        out.tile_height = spec.tile_height;
         total += 2 * (stripBytes(spec, format, inRow, inImages) +
                       stripBytes(out, request.outputFormat, outRow, outImages));
     }

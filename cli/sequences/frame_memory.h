@@ -13,6 +13,7 @@
 #include "base/tool_image.h"
 #include "effect/effect_settings.h"
 #include "files/layer_window.h"
+#include "files/output_bands.h"
 
 namespace cli {
 
@@ -24,14 +25,16 @@ struct FrameMemoryRequest {
     LayerWindow window = LayerWindow::kDisplay;  // the window of each subimage that is tiled
     bool autoOrient = false;              // each subimage turned as shown, an image at a time
     std::optional<SampleDepth> outDepth;  // the output's depth; unset: the input's
+    bool classic = false;                 // frame setup and render: outputs render whole
+    std::uint64_t bandBytes = kDefaultBandBytes;  // outputs larger render in bands of this
 };
 
 // Every subimage's host images in and out (the output side grown by the expansion and held to
-// the host's limit), the reduced layer of a preview, the decoder's copy of the file's pixels
-// (PNG's reader holds them all, TIFF's a strip), the strips that the tool reads and writes
-// through (as many rows as stripRows gives), OpenEXR's two line buffers for each thread of its
-// pool in each file it reads or writes, a file written in memory first (at its uncompressed
-// size), and a margin for the libraries' own buffers.
+// the host's limit; a band of its rows where the output renders in bands), the reduced layer of a
+// preview, the decoder's copy of the file's pixels (PNG's reader holds them all, TIFF's a strip),
+// the strips that the tool reads and writes through (as many rows as stripRows gives), OpenEXR's
+// two line buffers for each thread of its pool in each file it reads or writes, a file written in
+// memory first (at its uncompressed size), and a margin for the libraries' own buffers.
 std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::string_view format,
                           const FrameMemoryRequest& request);
 

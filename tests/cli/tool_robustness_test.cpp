@@ -362,9 +362,11 @@ TEST(ToolMemory, RunningOutOfMemoryNamesTheSizeThatFailed) {
     tightMemory.addressSpaceLimit = std::uint64_t{3} << 30;
     tightMemory.environment = {"MALLOC_ARENA_MAX=2"};  // arenas reserve address space early
 #endif
-    const ToolRun run = runTool({"render", dir / "in.png", dir / "out.png", "--expand", "8000",
-                                 "--depth", "32", "--memory-limit", "100G", "--quiet"},
-                                tightMemory);
+    // The output held whole, where bands of it would fit.
+    const ToolRun run =
+        runTool({"render", dir / "in.png", dir / "out.png", "--expand", "8000", "--depth", "32",
+                 "--memory-limit", "100G", "--band-size", "8G", "--quiet"},
+                tightMemory);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(lastLine(run.err).find(
                   "out of memory: a 16064x16064 image of 32-bit channels needs 3.8 GiB"),

@@ -1,0 +1,34 @@
+#include "commands/banded_render.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace cli {
+
+BandedRender::BandedRender(std::vector<std::unique_ptr<PreparedFrame>> frames, A_long bandRows,
+                           BandRendered rendered)
+    : frames_(std::move(frames)),
+      height_(frames_.empty() ? 0 : frames_.front()->geometry().height),
+      bandRows_(std::max<A_long>(bandRows, 1)),
+      rendered_(std::move(rendered)) {}
+
+ImageBand BandedRender::band(int row) {
+    if (row < 0 || row >= height_ || frames_.empty())
+        throw std::logic_error("a band outside the rendered rows");
+    const A_long top = row / bandRows_ * bandRows_;
+    const A_long rows = std::min(bandRows_, height_ - top);
+    band_.clear();  // before the next band is held
+    for (const std::unique_ptr<PreparedFrame>& frame : frames_) {
+        band_.push_back(frame->renderRows(top, rows, rendered_ ? rendered_(rows) : RowsDone()));
+        for (const std::string& message : frame->messages()) messages_.add(message);
+    }
+    bandTop_ = top;
+    if (top + rows == height_) frames_.clear();  // their layers are needed no more
+    return {band_, bandTop_};
+}
+
+ImageBands bandsOf(std::shared_ptr<BandedRender> render) {
+    return [render = std::move(render)](int row) { return render->band(row); };
+}
+
+}  // namespace cli

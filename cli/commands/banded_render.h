@@ -1,0 +1,43 @@
+// A large output subimage rendered band by band as the writer takes its rows: each band of
+// each of its host images rendered from the image made ready once, the band before let go of
+// first, and the images' layers once the last band is rendered.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/frame_renderer.h"
+#include "files/image_file.h"
+
+namespace cli {
+
+class BandedRender {
+public:
+    // `frames`: one per host image of the subimage, of one geometry. `rendered` (if set) hears
+    // each render of `rows` rows, as RowsDone does.
+    using BandRendered = std::function<RowsDone(A_long rows)>;
+    BandedRender(std::vector<std::unique_ptr<PreparedFrame>> frames, A_long bandRows,
+                 BandRendered rendered);
+
+    // The band that holds `row`. Throws Failure.
+    ImageBand band(int row);
+
+    // What the effect told the user, once each.
+    std::vector<std::string> messages() const { return messages_.all(); }
+
+private:
+    std::vector<std::unique_ptr<PreparedFrame>> frames_;
+    A_long height_;
+    A_long bandRows_;
+    BandRendered rendered_;
+    std::vector<pqhost::Image> band_;
+    int bandTop_ = 0;
+    MessageList messages_;
+};
+
+// The writer's view of the render: its bands, the render kept alive as long as they are asked for.
+ImageBands bandsOf(std::shared_ptr<BandedRender> render);
+
+}  // namespace cli
