@@ -12,18 +12,38 @@ BandedRender::BandedRender(std::vector<std::unique_ptr<PreparedFrame>> frames, A
       bandRows_(std::max<A_long>(bandRows, 1)),
       rendered_(std::move(rendered)) {}
 
+BandedRender::~BandedRender() {
+    if (next_.valid()) next_.wait();
+}
+
+std::vector<pqhost::Image> BandedRender::renderBand(A_long top) {
+    const A_long rows = std::min(bandRows_, height_ - top);
+    std::vector<pqhost::Image> band;
+    for (const std::unique_ptr<PreparedFrame>& frame : frames_) {
+        band.push_back(frame->renderRows(top, rows, rendered_ ? rendered_(rows) : RowsDone()));
+        for (const std::string& message : frame->messages()) messages_.add(message);
+    }
+    return band;
+}
+
 ImageBand BandedRender::band(int row) {
     if (row < 0 || row >= height_ || frames_.empty())
         throw std::logic_error("a band outside the rendered rows");
     const A_long top = row / bandRows_ * bandRows_;
-    const A_long rows = std::min(bandRows_, height_ - top);
-    band_.clear();  // before the next band is held
-    for (const std::unique_ptr<PreparedFrame>& frame : frames_) {
-        band_.push_back(frame->renderRows(top, rows, rendered_ ? rendered_(rows) : RowsDone()));
-        for (const std::string& message : frame->messages()) messages_.add(message);
+    if (next_.valid() && nextTop_ == top) {
+        band_ = next_.get();
+    } else {
+        if (next_.valid()) next_.wait();  // a band not asked for after all
+        band_.clear();                    // before the next band is held
+        band_ = renderBand(top);
     }
     bandTop_ = top;
-    if (top + rows == height_) frames_.clear();  // their layers are needed no more
+    nextTop_ = top + bandRows_;
+    if (nextTop_ < height_)
+        next_ =
+            std::async(std::launch::async, [this, next = nextTop_] { return renderBand(next); });
+    else
+        frames_.clear();  // their layers are needed no more
     return {band_, bandTop_};
 }
 

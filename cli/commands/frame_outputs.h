@@ -32,7 +32,8 @@ public:
     explicit RenderedRows(std::function<void(long done, long total)> listener)
         : listener_(std::move(listener)) {}
     void setTotal(long total) { total_ = total; }
-    // The listener of the next render, of `rows` rows; renders come one at a time.
+    // The listener of the next render, of `rows` rows; renders come one at a time, on any
+    // thread.
     RowsDone next(A_long rows);
 
 private:

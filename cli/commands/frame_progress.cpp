@@ -5,11 +5,15 @@
 namespace cli {
 
 void FrameProgress::rendered(long done, long total) {
+    const std::lock_guard lock(mutex_);
     // A band rendered as the writer comes to it shows on the bar of the rows written.
     if (phase_ != Phase::kWriting) show(Phase::kRendering, done, total);
 }
 
-void FrameProgress::written(long done, long total) { show(Phase::kWriting, done, total); }
+void FrameProgress::written(long done, long total) {
+    const std::lock_guard lock(mutex_);
+    show(Phase::kWriting, done, total);
+}
 
 void FrameProgress::show(Phase phase, long done, long total) {
     if (phase_ != phase) {

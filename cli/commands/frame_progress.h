@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "commands/progress_bar.h"
 
@@ -11,7 +12,8 @@ namespace cli {
 
 class FrameProgress {
 public:
-    // Calls come from one render or one write at a time.
+    // Calls come from one render at a time and from the write, which a band's render may
+    // overlap.
     void rendered(long done, long total);
     void written(long done, long total);
 
@@ -19,6 +21,7 @@ private:
     enum class Phase { kNone, kRendering, kWriting };
     void show(Phase phase, long done, long total);
 
+    std::mutex mutex_;
     std::unique_ptr<ProgressBar> bar_;
     Phase phase_ = Phase::kNone;  // of the bar shown
 };

@@ -108,8 +108,8 @@ Memory:
                      or an input too small for the size its header claims, is refused
   --band-size S      a frame whose output, as the effect renders it (16 bytes a pixel at
                      float, 4 at 8 bits), takes more than S is rendered and written in
-                     bands of rows of at most S, each as it comes, for the same file
-                     (not with --classic, nor into a 1-bit TIFF); default 32M
+                     bands of rows of at most S, each written as the next renders, for
+                     the same file (not with --classic, nor into a 1-bit TIFF); default 32M
 Other:
   --module PATH      the effect module; default: the tool's own (see 'parquell --help')
   --quiet            no progress bar and no summary

@@ -103,10 +103,13 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         const std::uint64_t outImages = images * pixel * outWidth * outHeight;
         // A 1-bit output is decided from the whole render.
         const bool whole = request.classic || spec.get_int_attribute("oiio:BitsPerSample") == 1;
-        const auto heldRows = static_cast<std::uint64_t>(
-            whole ? out.height
-                  : bandRows(out, request.outputFormat, static_cast<std::size_t>(channels), depth,
-                             static_cast<std::size_t>(images), request.bandBytes));
+        // Two bands: one written while the next renders.
+        const auto heldRows = std::min<std::uint64_t>(
+            outHeight, whole
+                           ? outHeight
+                           : 2 * static_cast<std::uint64_t>(bandRows(
+                                     out, request.outputFormat, static_cast<std::size_t>(channels),
+                                     depth, static_cast<std::size_t>(images), request.bandBytes)));
         total += inImages + images * pixel * outWidth * heldRows;
         if (layer != dataWindow(spec)) total += images * pixel * width * height;
         if (request.autoOrient && orientationOf(spec) != 1)

@@ -30,8 +30,8 @@ struct FrameMemoryRequest {
 };
 
 // Every subimage's host images in and out (the output side grown by the expansion and held to
-// the host's limit; a band of its rows where the output renders in bands), the reduced layer of a
-// preview, the decoder's copy of the file's pixels (PNG's reader holds them all, TIFF's a strip),
+// the host's limit; two bands of its rows where the output renders in bands), the reduced layer of
+// a preview, the decoder's copy of the file's pixels (PNG's reader holds them all, TIFF's a strip),
 // the strips that the tool reads and writes through (as many rows as stripRows gives), OpenEXR's
 // two line buffers for each thread of its pool in each file it reads or writes, a file written in
 // memory first (at its uncompressed size), and a margin for the libraries' own buffers.

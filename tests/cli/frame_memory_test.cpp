@@ -26,9 +26,9 @@ TEST(FrameMemory, AnOutputWrittenInMemoryFirstCountsWithTheFrame) {
     }
 }
 
-// A large output renders in bands: the frame holds a band of its host images (whole rows of
-// the writer's 64-row strips), unless frame setup renders it or a 1-bit output waits for it
-// whole.
+// A large output renders in bands: the frame holds two bands of its host images (whole rows of
+// the writer's 64-row strips), one written while the next renders, unless frame setup renders
+// it or a 1-bit output waits for it whole.
 TEST(FrameMemory, AnOutputRenderedInBandsCountsABandOfIt) {
     OIIO::ImageSpec input(100, 50, 4, OIIO::TypeDesc::FLOAT);
     cli::FrameMemoryRequest request;
@@ -41,8 +41,8 @@ TEST(FrameMemory, AnOutputRenderedInBandsCountsABandOfIt) {
         return cli::frameMemory({&input, 1}, "png", request);
     };
     const std::uint64_t whole = bytes(std::uint64_t{1} << 40, false);
-    EXPECT_EQ(whole - bytes(std::uint64_t{1} << 20, false), row * (850 - 64));
-    EXPECT_EQ(whole - bytes(row * 64 * 3 + 1, false), row * (850 - 192));
+    EXPECT_EQ(whole - bytes(std::uint64_t{1} << 20, false), row * (850 - 128));
+    EXPECT_EQ(whole - bytes(row * 64 * 3 + 1, false), row * (850 - 384));
     EXPECT_EQ(bytes(std::uint64_t{1} << 20, true), whole);
     input.attribute("oiio:BitsPerSample", 1);
     EXPECT_EQ(bytes(std::uint64_t{1} << 20, false), bytes(std::uint64_t{1} << 40, false));
