@@ -12,6 +12,7 @@
 #include "base/cli_error.h"
 #include "base/limits.h"
 #include "files/claimed_size.h"
+#include "files/dpx_file_name.h"
 #include "files/exact_input_check.h"
 #include "files/input_file_check.h"
 #include "files/jpeg_xmp.h"
@@ -458,6 +459,10 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     const bool closed = out->close();
     if (xmp) xmp->close();  // the rest of a header the writer left unfinished
     if (!closed || proxy.failure() || (inMemory && !inMemory->copyTo(proxy))) throw fail();
+    if (format != nullptr && format->recordsFileName &&
+        !recordDpxFileName(proxy, path.filename().string()))
+        throw Failure("cannot write " + quotedPath(path) + ": " +
+                      proxy.failure().value_or("its DPX header cannot be read back"));
     file.commit();
 }
 

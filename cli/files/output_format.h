@@ -65,6 +65,9 @@ struct OutputFormat {
     // close unseen, and through a proxy damages what it reads back: so it writes a file in
     // memory, whose bytes then go to the output through the checking proxy.
     bool writtenInMemory = false;
+    // Its writer records in the header the name of the path it writes, the temporary file's:
+    // the output's own name is recorded once it is written (see dpx_file_name.h).
+    bool recordsFileName = false;
     // An input of the same format keeps its XMP segments byte for byte (see jpeg_xmp.h).
     bool keepsXmpSegments = false;
     bool threadPool = false;  // coded in blocks of rows on a pool of threads for the process

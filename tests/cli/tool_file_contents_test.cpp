@@ -336,6 +336,48 @@ TEST(ToolKeepsFileContents, DpxIsWrittenAtTenOrSixteenBitsWithTheInputDpxsHeader
     }
 }
 
+// The name a DPX file's header records: its 100 bytes at byte 36, up to the first zero.
+std::string dpxFileName(const std::filesystem::path& path) {
+    const std::string field = contents(path).substr(36, 100);
+    return field.substr(0, field.find('\0'));
+}
+
+TEST(ToolKeepsFileContents, NoOutputNamesTheTemporaryFileItWasWrittenAs) {
+    using OIIO::TypeDesc;
+    const TempDirectory dir;
+    writeFile(dir / "in.tif", {specOf(3, TypeDesc::UINT16)});
+    writeFile(dir / "parts.tif", {specOf(3, TypeDesc::UINT8), specOf(1, TypeDesc::UINT8)});
+    writeFile(dir / "parts.exr", {specOf(3, TypeDesc::HALF), specOf(1, TypeDesc::FLOAT)});
+    // 98 bytes, then a character of two that the header's 99 bytes would split.
+    const std::string longName = std::string(98, 'a') + "\u00e9.dpx";
+    const struct {
+        const char* input;
+        std::string output;
+        std::string dpxName;  // what a DPX header records
+    } cases[] = {{"in.tif", "out.png", ""},
+                 {"in.tif", "out.jpg", ""},
+                 {"in.tif", "out.webp", ""},
+                 {"in.tif", "out.tif", ""},
+                 {"parts.tif", "out-parts.tif", ""},
+                 {"in.tif", "out.exr", ""},
+                 {"parts.exr", "out-parts.exr", ""},
+                 {"in.tif", "out.dpx", "out.dpx"},
+                 {"in.tif", longName, std::string(98, 'a')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::vector<std::string> args{"render", dir / c.input, dir / c.output};
+        args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string bytes = contents(dir / c.output);
+        for (const char* temporary : {".parquell-", ".part", "/proc/self/"})
+            EXPECT_EQ(bytes.find(temporary), std::string::npos) << temporary;
+        if (!c.dpxName.empty()) {
+            EXPECT_EQ(dpxFileName(dir / c.output), c.dpxName);
+        }
+    }
+}
+
 TEST(ToolKeepsFileContents, AutoOrientTilesTheImageAsShownAndWritesItUpright) {
     // A stored 3x2 grey picture, rows 10 20 30 and 40 50 60, as a viewer shows it in each
     // orientation (as ImageMagick's -auto-orient turns it).
