@@ -12,6 +12,7 @@
 #include "effect/tiling_modes.h"
 #include "files/image_file.h"
 #include "files/output_format.h"
+#include "files/source_date.h"
 #include "outputs/interrupted_writes.h"
 #include "outputs/stale_temporary_files.h"
 #include "sheet/contact_sheet.h"
@@ -74,6 +75,7 @@ int runDemo(std::span<const std::string> args) {
     const OutputFormat& format = outputFormatOf(options.output);
     if (!format.holds(SampleDepth::k8) || !format.holdsAlpha)
         throw UsageError("the contact sheet is 8-bit with alpha: write it as .png, .webp or .tif");
+    (void)sourceDateTime();  // a malformed value is refused before any file is written
     removeTemporaryFilesOnInterrupt();
     const std::filesystem::path directory = options.output.parent_path();
     const auto isOutput = [&options](dev_t device, ino_t inode) {

@@ -26,6 +26,7 @@
 #include "files/image_file.h"
 #include "files/orientation.h"
 #include "files/output_spec.h"
+#include "files/source_date.h"
 #include "outputs/interrupted_writes.h"
 #include "outputs/stale_temporary_files.h"
 #include "sequences/frame_inputs.h"
@@ -103,6 +104,7 @@ public:
                              std::string(sampleDepthText(*options_.outDepth)) +
                              " pixels (it holds " + format_.depthsText() + ")");
         checkCompression(format_, options_.compression);
+        (void)sourceDateTime();  // a malformed value is refused before any file is written
         prepareOutputDirectory(files_.outputDirectory(), files_);
         if (!options_.frames) refuseDirectoryOutput(options_.output);
         if (options_.skipExisting) skipFinishedFrames();

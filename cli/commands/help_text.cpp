@@ -21,7 +21,9 @@ Commands:
 'parquell COMMAND --help' describes each command; 'parquell --version' the tool's version.
 Exit status: 0 success, 2 usage error, 1 any other failure, 3 a sequence rendered with
 frames skipped or held for missing inputs.
-Environment: the tool reads no variables of its own.
+Environment: SOURCE_DATE_EPOCH (seconds since 1970), when set, is the creation time that a
+TIFF or OpenEXR output records where its input records none, instead of the time of writing,
+so that a job gives the same bytes on every run.
 Files: the effect module is Parquell.so beside the tool, else lib/parquell/Parquell.so under
 the tool's prefix (/usr/lib/parquell/ for /usr/bin/parquell); the OpenFX plug-in is
 Parquell.ofx.bundle beside the tool, else under OFX/Plugins/ of the prefix (/usr/OFX/Plugins/).

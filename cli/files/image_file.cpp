@@ -20,6 +20,7 @@
 #include "files/png_structure.h"
 #include "files/psd_colour_mode.h"
 #include "files/sgi_structure.h"
+#include "files/source_date.h"
 #include "outputs/checked_write_proxy.h"
 #include "outputs/memory_file.h"
 #include "outputs/replacement_file.h"
@@ -433,6 +434,9 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     for (const OutputPart& part : parts) {
         specs.push_back(part.spec);
         specs.back().attribute(kUnassociatedAlpha, 1);
+        if (format != nullptr && format->stampsWritingTime && sourceDateTime() &&
+            specs.back().find_attribute("DateTime") == nullptr)
+            specs.back().attribute("DateTime", *sourceDateTime());
     }
     WriteProgress progress{rowsWritten};
     for (const OutputPart& part : parts) progress.total += part.spec.height;

@@ -55,6 +55,7 @@ const OutputFormat kFormats[] = {
      // OpenImageIO's TIFF writer cannot read back through a proxy, which it needs for EXIF
      // data and further subimages; libtiff's own file calls miss a full disk at close.
      .writtenInMemory = true,
+     .stampsWritingTime = true,
      .padsEdgeTiles = true,
      .decodedRows = DecodedRows::kStrip,
      .packing = Packing::kTiffTag},
@@ -82,6 +83,7 @@ const OutputFormat kFormats[] = {
      .compression = CompressionChoice::kMethod,
      .methods = {"none", "rle", "zip", "zips", "piz", "pxr24", "b44", "b44a", "dwaa", "dwab"},
      .holdsChannelNames = true,
+     .stampsWritingTime = true,
      .threadPool = true,
      .decodedRows = DecodedRows::kPoolBlocks,
      .packing = Packing::kExrMethod},

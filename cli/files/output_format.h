@@ -68,6 +68,9 @@ struct OutputFormat {
     // Its writer records in the header the name of the path it writes, the temporary file's:
     // the output's own name is recorded once it is written (see dpx_file_name.h).
     bool recordsFileName = false;
+    // Its writer records the time of writing as the creation time of an image that records
+    // none, unless it is given one (see source_date.h).
+    bool stampsWritingTime = false;
     // An input of the same format keeps its XMP segments byte for byte (see jpeg_xmp.h).
     bool keepsXmpSegments = false;
     bool threadPool = false;  // coded in blocks of rows on a pool of threads for the process

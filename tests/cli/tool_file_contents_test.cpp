@@ -378,6 +378,43 @@ TEST(ToolKeepsFileContents, NoOutputNamesTheTemporaryFileItWasWrittenAs) {
     }
 }
 
+TEST(ToolKeepsFileContents, SourceDateEpochDatesTheOutputsThatWouldHaveTheTimeOfWriting) {
+    using OIIO::TypeDesc;
+    const TempDirectory dir;
+    writeFile(dir / "undated.png", {specOf(3, TypeDesc::UINT8)});
+    writeFile(dir / "dated.tif", {specOf(3, TypeDesc::UINT8, [](OIIO::ImageSpec& s) {
+                  s.attribute("DateTime", "2001:02:03 04:05:06");
+              })});
+    ToolRunOptions options;
+    options.environment = {"SOURCE_DATE_EPOCH=1700000000", "TZ=JST-9"};  // dated in UTC
+    const struct {
+        const char* input;
+        const char* output;
+        std::string dateTime;
+    } cases[] = {{"undated.png", "out.tif", "2023:11:14 22:13:20"},
+                 {"undated.png", "out.exr", "2023:11:14 22:13:20"},
+                 {"dated.tif", "out.tif", "2001:02:03 04:05:06"},
+                 {"dated.tif", "out.exr", "2001:02:03 04:05:06"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " to " + c.output);
+        std::vector<std::string> args{"render", dir / c.input, dir / c.output};
+        args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+        const ToolRun run = runTool(args, options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readAll(dir / c.output).at(0).spec.get_string_attribute("DateTime"), c.dateTime);
+    }
+    for (const char* malformed : {"1.5", "yesterday", "-", "99999999999999999999"}) {
+        SCOPED_TRACE(malformed);
+        options.environment = {std::string("SOURCE_DATE_EPOCH=") + malformed};
+        std::vector<std::string> args{"render", dir / "undated.png", dir / "refused.tif"};
+        args.insert(args.end(), kExpansion.begin(), kExpansion.end());
+        const ToolRun run = runTool(args, options);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("SOURCE_DATE_EPOCH"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "refused.tif"));
+    }
+}
+
 TEST(ToolKeepsFileContents, AutoOrientTilesTheImageAsShownAndWritesItUpright) {
     // A stored 3x2 grey picture, rows 10 20 30 and 40 50 60, as a viewer shows it in each
     // orientation (as ImageMagick's -auto-orient turns it).
