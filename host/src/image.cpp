@@ -7,11 +7,35 @@
 #include <cstring>
 #include <limits>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace pqhost {
 
 namespace {
 
 constexpr A_long kRowPaddingAlignment = 4;  // keeps every channel of every depth aligned
+
+// Large images come from the system as pages not yet there, and the effect's threads, each
+// writing rows of its own, would fault them in one by one, contending for the locks of the
+// page tables their rows share. Asking for all of them at once costs a fraction of that.
+constexpr std::size_t kPopulatedBytes = std::size_t{4} << 20;
+
+void populate(std::byte* bytes, std::size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    if (size < kPopulatedBytes) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size) / page * page;
+    // Only advice: where the kernel declines, the pages come on first use as before.
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else  // the pages come on first use
+    (void)bytes;
+    (void)size;
+#endif
+}
 
 std::size_t checkedRowbytes(Depth depth, A_long width, A_long rowPadding) {
     const auto bytes =
@@ -41,6 +65,7 @@ Image::Storage Image::allocate(A_long width, A_long height, Depth depth, std::si
     if (pixels == nullptr) {
         throw ImageAllocationFailure(width, height, depth, bytes);
     }
+    populate(pixels, bytes);
     return Storage(pixels);
 }
 
