@@ -24,6 +24,13 @@ struct ActionArgs {
 // the pixel aspect ratio stretches it horizontally.
 OfxRectD canonicalRegion(const OfxRectI& bounds, double pixelAspect);
 
+// The pixels that a canonical region covers at a render scale: every pixel that any part of it
+// touches, as hosts round a region outwards to whole pixels, so that a 13-pixel source at 1/3 is
+// 5 pixels wide, its last one covering the source's last pixel alone. An edge within a
+// billionth of a pixel of a whole one is that pixel, since scales such as 1/3 are inexact in
+// binary; edges beyond the int range are held to it.
+OfxRectI pixelBounds(const OfxRectD& region, const OfxPointD& renderScale, double pixelAspect);
+
 class Instance {
 public:
     Instance(Plugin& plugin, const Effect& descriptor, const std::string& context);

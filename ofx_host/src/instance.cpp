@@ -1,5 +1,8 @@
 #include "pqofx/instance.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,7 +34,24 @@ void defineWindowArgs(PropertySet& in, const ActionArgs& args, const OfxRectI& w
               std::vector<int>{window.x1, window.y1, window.x2, window.y2});
 }
 
+// An edge in pixels, rounded down (`up` false) or up to a whole pixel.
+int pixelEdge(double canonical, double scale, bool up) {
+    const double value = canonical * scale;
+    const double nearest = std::round(value);
+    const bool whole = std::abs(value - nearest) <= 1e-9 * std::max(1.0, std::abs(value));
+    const double edge = whole ? nearest : up ? std::ceil(value) : std::floor(value);
+    if (!(edge > INT_MIN)) return INT_MIN;
+    if (!(edge < INT_MAX)) return INT_MAX;
+    return static_cast<int>(edge);
+}
+
 }  // namespace
+
+OfxRectI pixelBounds(const OfxRectD& region, const OfxPointD& renderScale, double pixelAspect) {
+    const double sx = renderScale.x / pixelAspect;
+    return {pixelEdge(region.x1, sx, false), pixelEdge(region.y1, renderScale.y, false),
+            pixelEdge(region.x2, sx, true), pixelEdge(region.y2, renderScale.y, true)};
+}
 
 OfxRectD canonicalRegion(const OfxRectI& bounds, double pixelAspect) {
     return {bounds.x1 * pixelAspect, static_cast<double>(bounds.y1), bounds.x2 * pixelAspect,

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -175,15 +174,7 @@ OfxRectD EffectPair::regionOfDefinition(const pqofx::ActionArgs& args) {
 }
 
 OfxRectI EffectPair::renderBounds(const pqofx::ActionArgs& args, double pixelAspect) {
-    const OfxRectD region = regionOfDefinition(args);
-    const auto pixels = [](double canonical, double scale) {
-        const double value = canonical * scale;
-        EXPECT_EQ(value, std::round(value)) << "the region is no whole number of pixels";
-        return static_cast<int>(std::lround(value));
-    };
-    const double sx = args.renderScale.x / pixelAspect;
-    return {pixels(region.x1, sx), pixels(region.y1, args.renderScale.y), pixels(region.x2, sx),
-            pixels(region.y2, args.renderScale.y)};
+    return pqofx::pixelBounds(regionOfDefinition(args), args.renderScale, pixelAspect);
 }
 
 pqofx::HostImage EffectPair::renderOfx(PixelDepth depth, pqofx::RowOrder order,

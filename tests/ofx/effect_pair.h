@@ -50,7 +50,7 @@ public:
     void apply(const EffectSettings& settings);
 
     // The region of definition at the scale, in canonical coordinates, and the pixels that it
-    // covers at the scale.
+    // covers at the scale (rounded outwards, as hosts round).
     OfxRectD regionOfDefinition(const pqofx::ActionArgs& args = {});
     OfxRectI renderBounds(const pqofx::ActionArgs& args = {}, double pixelAspect = 1.0);
 

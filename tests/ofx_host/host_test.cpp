@@ -1,6 +1,7 @@
 // Our OpenFX host's own behaviour, through a small copying plug-in built beside the tests.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -179,6 +180,46 @@ TEST(PropertySuite, AnswersTheStandardsStatusCodes) {
     const auto foreign = reinterpret_cast<OfxPropertySetHandle>(&notASet);
     EXPECT_EQ(suite->propGetInt(foreign, "New", 0, &value), kOfxStatErrBadHandle);
     EXPECT_EQ(suite->propGetInt(nullptr, "New", 0, &value), kOfxStatErrBadHandle);
+}
+
+struct PixelBoundsCase {
+    const char* name;
+    OfxRectD region;
+    double scale;
+    double pixelAspect;
+    OfxRectI bounds;
+};
+
+// Every pixel that the region touches, the edges that fall on whole pixels exactly there even
+// where the scale is inexact in binary, and unbounded edges held to the int range.
+const PixelBoundsCase kPixelBoundsCases[] = {
+    {"FullScale", {-3, -2, 13, 9}, 1.0, 1.0, {-3, -2, 13, 9}},
+    {"ThirdScaleRoundsOutwards", {-4, -7, 13, 11}, 1.0 / 3, 1.0, {-2, -3, 5, 4}},
+    {"ThirdScaleOnWholePixels", {-3, -6, 12, 9}, 1.0 / 3, 1.0, {-1, -2, 4, 3}},
+    {"ScaleInexactInBinary", {-49, 0, 98, 49 * 7}, 1.0 / 49, 1.0, {-1, 0, 2, 7}},
+    {"PixelAspectTwo", {-6, 0, 26, 8}, 0.5, 2.0, {-2, 0, 7, 4}},
+    {"Unbounded", {-1e12, -1e12, 1e12, 1e12}, 1.0, 1.0, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}},
+};
+
+TEST(Coordinates, ARegionCoversThePixelsItTouches) {
+    for (const PixelBoundsCase& c : kPixelBoundsCases) {
+        SCOPED_TRACE(c.name);
+        const OfxRectI b = pqofx::pixelBounds(c.region, {c.scale, c.scale}, c.pixelAspect);
+        EXPECT_EQ(b.x1, c.bounds.x1);
+        EXPECT_EQ(b.y1, c.bounds.y1);
+        EXPECT_EQ(b.x2, c.bounds.x2);
+        EXPECT_EQ(b.y2, c.bounds.y2);
+    }
+    // Every whole pixel at 1/N, in canonical units N times as many, is itself.
+    for (int n = 1; n <= 64; ++n) {
+        for (int pixel = -40; pixel <= 40; ++pixel) {
+            const double canonical = static_cast<double>(pixel) / (1.0 / n);
+            const OfxRectI b = pqofx::pixelBounds({canonical, canonical, canonical, canonical},
+                                                  {1.0 / n, 1.0 / n}, 1.0);
+            ASSERT_EQ(b.x1, pixel) << n;
+            ASSERT_EQ(b.x2, pixel) << n;
+        }
+    }
 }
 
 TEST(Bundle, TheBinaryLiesInTheFolderOfTheSystem) {
