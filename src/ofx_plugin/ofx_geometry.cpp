@@ -1,5 +1,6 @@
 #include "ofx_geometry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -30,6 +31,18 @@ bool mapsToItself(TilingMode mode, A_long x, A_long y, A_long width, A_long heig
 
 bool isUsableScale(double scale) { return std::isfinite(scale) && scale > 0.0; }
 
+double outwardPixelEdge(double canonical, double scale, bool up) {
+    if (const std::optional<double> whole = wholePixelEdge(canonical, scale)) return *whole;
+    return up ? std::ceil(canonical * scale) : std::floor(canonical * scale);
+}
+
+std::optional<double> wholePixelEdge(double canonical, double scale) {
+    const double value = canonical * scale;
+    const double nearest = std::round(value);
+    if (!(std::abs(value - nearest) <= 1e-9 * std::max(1.0, std::abs(value)))) return std::nullopt;
+    return nearest;
+}
+
 std::optional<ExpandedRegion> expandRegionOfDefinition(const OfxRectD& source,
                                                        const ExpansionAmounts& amounts,
                                                        double pixelAspect,
@@ -46,10 +59,15 @@ std::optional<ExpandedRegion> expandRegionOfDefinition(const OfxRectD& source,
                     source.x2 + fullResolution(scaled.right, renderScale.x) * pixelAspect,
                     source.y2 + fullResolution(scaled.up, renderScale.y)};
 
-    const bool wide = (region.x2 - region.x1) / pixelAspect > kMaxRegionSize;
-    const bool tall = region.y2 - region.y1 > kMaxRegionSize;
-    if (wide) region.x2 = region.x1 + kMaxRegionSize * pixelAspect;
-    if (tall) region.y1 = region.y2 - kMaxRegionSize;
+    // The pixels of the render that the region covers, counted as the host counts them.
+    const double sx = renderScale.x / pixelAspect;
+    const double sy = renderScale.y;
+    const double left = outwardPixelEdge(region.x1, sx, false);
+    const double top = outwardPixelEdge(region.y2, sy, true);
+    const bool wide = outwardPixelEdge(region.x2, sx, true) - left > kMaxRegionSize;
+    const bool tall = top - outwardPixelEdge(region.y1, sy, false) > kMaxRegionSize;
+    if (wide) region.x2 = (left + kMaxRegionSize) / sx;
+    if (tall) region.y1 = (top - kMaxRegionSize) / sy;
     return ExpandedRegion{region, wide || tall};
 }
 

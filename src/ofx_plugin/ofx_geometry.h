@@ -21,12 +21,24 @@ struct ExpandedRegion {
 // The render scale's and the pixel aspect ratio's numbers are usable: finite and above 0.
 bool isUsableScale(double scale);
 
+// An edge of a region in pixels at the scale (canonical times scale), rounded outwards as hosts
+// round a region to the pixels that it touches: down for a left or bottom edge, up for a right
+// or top one. Within a billionth of a pixel of a whole one is that pixel, since scales such as
+// 1/3 are inexact in binary.
+double outwardPixelEdge(double canonical, double scale, bool up);
+
+// The edge in whole pixels at the scale, within that billionth; nothing when it falls inside a
+// pixel, where the host's rounding decides which pixel holds it.
+std::optional<double> wholePixelEdge(double canonical, double scale);
+
 // The source's region grown by the four amounts (whole pixels at full resolution), each
 // truncated at the render scale as the other host truncates its downsampled amounts, so that
-// at every scale the region is the render's pixels exactly. Each side is held to
-// kMaxRegionSize full-resolution pixels by moving the right and the bottom edge (y1); the left
-// and the top edge stay. An empty or infinite source region is answered as it is. Nothing when
-// the scale or the pixel aspect ratio is unusable.
+// at every scale the pixels that the region covers are the other host's frame at that
+// downsampling: a source of 13 pixels at 1/3 covers 5, as the other host reduces it. Each side
+// of those pixels is held to kMaxRegionSize, as the other host holds its downsampled layer, by
+// moving the right and the bottom edge (y1); the left and the top edge stay. An empty or
+// infinite source region is answered as it is. Nothing when the scale or the pixel aspect ratio
+// is unusable.
 std::optional<ExpandedRegion> expandRegionOfDefinition(const OfxRectD& source,
                                                        const ExpansionAmounts& amounts,
                                                        double pixelAspect,

@@ -1,6 +1,6 @@
 #include "region_actions.h"
 
-#include <cmath>
+#include <optional>
 #include <string>
 
 #include "effect_settings.h"
@@ -74,16 +74,23 @@ OfxStatus isIdentity(const HostSuites& suites, OfxImageEffectHandle instance,
     const std::optional<EffectSettings> settings = readEffectSettings(suites, instance, time);
     if (!region || !settings) return kOfxStatReplyDefault;
 
-    // The source's size in pixels of this render.
-    const double width = (region->x2 - region->x1) / source->pixelAspect * scale.x;
-    const double height = (region->y2 - region->y1) * scale.y;
+    // The source's size in pixels of this render. An edge inside a pixel claims no identity:
+    // the host's rounding, which the plug-in cannot see, decides the source image's size there
+    // (13 pixels at 1/3 are 5 in a host that rounds outwards, 4 in one that rounds to nearest).
+    const double sx = scale.x / source->pixelAspect;
+    const std::optional<double> x1 = wholePixelEdge(region->x1, sx);
+    const std::optional<double> y1 = wholePixelEdge(region->y1, scale.y);
+    const std::optional<double> x2 = wholePixelEdge(region->x2, sx);
+    const std::optional<double> y2 = wholePixelEdge(region->y2, scale.y);
+    if (!x1 || !y1 || !x2 || !y2) return kOfxStatReplyDefault;
+    const double width = *x2 - *x1;
+    const double height = *y2 - *y1;
     if (!(width >= 1.0 && height >= 1.0 && width <= kMaxRegionSize && height <= kMaxRegionSize)) {
         return kOfxStatReplyDefault;
     }
     const ExpansionAmounts scaled = scaleExpansionAmounts(settings->amounts, scale.x, scale.y);
     if (!showsSourceUnchanged(settings->mode, settings->blendFraction, scaled,
-                              static_cast<int>(std::lround(width)),
-                              static_cast<int>(std::lround(height)))) {
+                              static_cast<int>(width), static_cast<int>(height))) {
         return kOfxStatReplyDefault;
     }
     const PropertySet out(*suites.property, outArgs);

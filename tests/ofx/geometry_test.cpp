@@ -144,6 +144,10 @@ const IdentityCase kIdentityCases[] = {
     {"TurnedWide", {kTurnCw, 0.0, 0, 0, 0, 0}, 8, 5, 1.0, false},
     {"TurnedSquare", {kTurnCw, 0.0, 0, 0, 0, 0}, 6, 6, 1.0, true},
     {"AmountsBelowAPixelAtQuarterScale", {kRepeat, 0.0, 3, 3, 3, 3}, 8, 8, 0.25, true},
+    // 13 x 12 is 4.33 x 4 pixels at 1/3: 5 x 4 in a host that rounds outwards, whose square
+    // is not all of it, square in one that rounds to the nearest.
+    {"EdgeInsideAPixelAtThirdScale", {kTurnCw, 0.0, 0, 0, 0, 0}, 13, 12, 1.0 / 3, false},
+    {"WholePixelsAtThirdScale", {kTurnCw, 0.0, 0, 0, 0, 0}, 12, 12, 1.0 / 3, true},
 };
 
 TEST_F(Geometry, IsIdentityWhereTheOutputIsTheSource) {

@@ -20,7 +20,7 @@ struct RegionCase {
 };
 
 // y is up: "Expand Down" grows the region below y1, "Expand Up" above y2.
-constexpr std::array<RegionCase, 11> kRegionCases{{
+constexpr std::array<RegionCase, 15> kRegionCases{{
     {"full resolution",
      {0, 0, 1920, 1080},
      {100, 50, 20, 10},
@@ -86,6 +86,37 @@ constexpr std::array<RegionCase, 11> kRegionCases{{
      {1, 1},
      {0, 0, 30000, 10},
      false},
+    // 13 pixels are 4.33 at 1/3, which cover 5; the amounts' 2 and 1 pixels are 6 and 3.
+    {"a source edge inside a pixel at third scale",
+     {0, 0, 13, 9},
+     {6, 3, 0, 0},
+     1.0,
+     {1.0 / 3, 1.0 / 3},
+     {-3, 0, 19, 9},
+     false},
+    // 5 + 6666 + 6666 pixels of the render, though 40013 at full resolution.
+    {"the cap counts the pixels of a reduced render",
+     {0, 0, 13, 9},
+     {20000, 20000, 0, 0},
+     1.0,
+     {1.0 / 3, 1.0 / 3},
+     {-19998, 0, 20011, 9},
+     false},
+    {"over the cap at half scale keeps the left edge",
+     {0, 0, 30000, 10},
+     {20000, 20000, 0, 0},
+     1.0,
+     {0.5, 0.5},
+     {-20000, 0, 40000, 10},
+     true},
+    // The top, 70003 / 3, covers pixel 23334; 30000 pixels down from there.
+    {"too tall at third scale counts from the top pixel",
+     {0, 0, 10, 50005},
+     {0, 0, 20000, 20000},
+     1.0,
+     {1.0 / 3, 1.0 / 3},
+     {0, -19995, 10, 70003},
+     true},
     {"an empty source is not grown",
      {5, 5, 5, 9},
      {10, 10, 10, 10},
