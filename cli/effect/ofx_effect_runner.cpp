@@ -1,6 +1,5 @@
 #include "effect/ofx_effect_runner.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -111,11 +110,9 @@ public:
         if (status != kOfxStatOK) {
             throw Failure("the OpenFX plug-in gave no region of definition: " + statusText(status));
         }
-        const double scale = args_.renderScale.x;
-        const auto pixel = [scale](double canonical) {
-            return static_cast<int>(std::lround(canonical * scale));
-        };
-        bounds_ = {pixel(region.x1), pixel(region.y1), pixel(region.x2), pixel(region.y2)};
+        // Rounded outwards as hosts round: the reduced layer's last column and row, which
+        // cover less than N pixels of the full one, are the frame's too, as in the module's.
+        bounds_ = pqofx::pixelBounds(region, args_.renderScale, 1.0);
         geometry_ = {bounds_.x2 - bounds_.x1, bounds_.y2 - bounds_.y1,
                      PF_Point{-bounds_.x1, bounds_.y2 - layer.height()}};
     }

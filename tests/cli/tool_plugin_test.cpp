@@ -3,7 +3,9 @@
 // resolution; what it cannot do is refused before anything is rendered.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,13 +32,17 @@ struct PluginCase {
     const char* input;
     const char* output;
     std::vector<std::string> options;
+    int width = 23;
+    int height = 14;
 };
 
+// The module's output, which the OpenFX plug-in's equals.
 template <typename Sample>
-void expectBothPluginsAgree(const PluginCase& c) {
+RawImage<Sample> expectBothPluginsAgree(const PluginCase& c) {
     SCOPED_TRACE(c.input);
     const TempDirectory dir;
-    writeRaw(dir / c.input, 23, 14, 4, hashedSamples<Sample>(23 * 14 * 4));
+    const auto samples = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * 4;
+    writeRaw(dir / c.input, c.width, c.height, 4, hashedSamples<Sample>(samples));
     std::vector<RawImage<Sample>> outputs;
     for (const char* plugin : {"aex", "ofx"}) {
         const std::string output = std::string(plugin) + "-" + c.output;
@@ -44,12 +50,14 @@ void expectBothPluginsAgree(const PluginCase& c) {
                                       "--plugin", plugin,        "--quiet"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ToolRun run = runTool(args);
-        ASSERT_EQ(run.status, 0) << plugin << ": " << run.err;
+        EXPECT_EQ(run.status, 0) << plugin << ": " << run.err;
+        if (run.status != 0) return {};
         outputs.push_back(readRaw<Sample>(dir / output));
     }
     EXPECT_EQ(outputs[1].spec.width, outputs[0].spec.width);
     EXPECT_EQ(outputs[1].spec.height, outputs[0].spec.height);
     EXPECT_EQ(outputs[1].samples, outputs[0].samples);
+    return outputs[0];
 }
 
 TEST(ToolPlugin, TheOpenFxPluginWritesTheModulesFiles) {
@@ -70,6 +78,46 @@ TEST(ToolPlugin, TheOpenFxPluginWritesTheModulesFiles) {
         {"in.png", "out.png", {"--tiling", "repeat", "--expand", "20", "--blend", "30"}});
     expectBothPluginsAgree<float>(
         {"in.exr", "out.exr", {"--tiling", "checker-flip-h", "--expand", "20", "--blend", "30"}});
+}
+
+// At 1/N on sides that are no multiple of N, the reduced layer's last column and row, which
+// cover less than N pixels, are in the frame through both plug-ins, in every family of modes.
+TEST(ToolPlugin, ReducedFramesOfSidesNoMultipleOfTheFactorAreTheModulesFiles) {
+    const RawImage<std::uint8_t> thirds = expectBothPluginsAgree<std::uint8_t>(
+        {"in.png", "out.png", {"--right", "6", "--left", "3", "--downsample", "3"}, 13, 9});
+    EXPECT_EQ(thirds.spec.width, 5 + 2 + 1);
+    EXPECT_EQ(thirds.spec.height, 3);
+    // Over the host's limit of 30000 at full resolution, 13337 pixels wide at 1/3, uncut.
+    const RawImage<std::uint8_t> wide = expectBothPluginsAgree<std::uint8_t>(
+        {"in.png", "out.png", {"--right", "20000", "--left", "20000", "--downsample", "3"}, 13, 9});
+    EXPECT_EQ(wide.spec.width, 5 + 6666 + 6666);
+
+    struct Size {
+        int width;
+        int height;
+    };
+    const Size sizes[] = {{13, 9}, {14, 17}, {1, 2}, {20, 19}};
+    const char* factors[] = {"2", "3", "4", "16"};
+    // Plain, a square's, turned squares and shifted rows: each at every factor, each depth.
+    const char* modes[] = {"repeat", "checker-flip-45-deg", "turn-cw", "brick"};
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        for (std::size_t j = 0; j < std::size(factors); ++j) {
+            const char* mode = modes[(i + j) % std::size(modes)];
+            const Size size = sizes[i];
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
+                         mode + " at 1/" + factors[j]);
+            const std::vector<std::string> options{
+                "--tiling", mode, "--right", "5",  "--left",       "4",       "--down", "17",
+                "--up",     "2",  "--blend", "50", "--downsample", factors[j]};
+            if (i % 2 == 0) {
+                expectBothPluginsAgree<float>(
+                    {"in.exr", "out.exr", options, size.width, size.height});
+            } else {
+                expectBothPluginsAgree<std::uint8_t>(
+                    {"in.png", "out.png", options, size.width, size.height});
+            }
+        }
+    }
 }
 
 TEST(ToolPlugin, WhatOnlyTheOtherHostDoesIsRefused) {
