@@ -175,7 +175,7 @@ void smartRenderStep(detail::EffectState& effect, const LayerView& view,
     takeMessage(frame, *frame.render);
 }
 
-// The geometry command of the frame's path, then (if it succeeded) its render.
+// The geometry command of the frame's path: frame setup, or the smart pre-render.
 void geometryStep(detail::EffectState& effect, const LayerView& view, const FrameOptions& options,
                   FrameResult& frame) {
     if (frame.path == RenderPath::kSmart) {

@@ -4,8 +4,10 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -31,6 +33,36 @@ void writeRaw(const std::filesystem::path& path, int width, int height, int chan
     if (!out->open(path.string(), spec) || !out->write_image(typeOf<Sample>(), samples.data()) ||
         !out->close())
         throw std::runtime_error(out->geterror());
+}
+
+// Writes the subimages `specs` describe, each sized width x height here, every sample the
+// value `sampleOf` gives for (subimage's spec, subimage, index of the sample in its image);
+// returns each subimage's samples as written.
+inline std::vector<std::vector<float>> writeSubimages(
+    const std::filesystem::path& path, std::vector<OIIO::ImageSpec> specs, int width, int height,
+    const std::function<float(const OIIO::ImageSpec&, std::size_t, std::size_t)>& sampleOf) {
+    auto out = OIIO::ImageOutput::create(path.string());
+    if (!out) throw std::runtime_error(OIIO::geterror());
+    for (OIIO::ImageSpec& spec : specs) {
+        spec.width = spec.full_width = width;
+        spec.height = spec.full_height = height;
+        spec.attribute("oiio:UnassociatedAlpha", 1);
+    }
+    if (!out->open(path.string(), static_cast<int>(specs.size()), specs.data()))
+        throw std::runtime_error(out->geterror());
+    std::vector<std::vector<float>> samples;
+    for (std::size_t s = 0; s < specs.size(); ++s) {
+        std::vector<float> image(static_cast<std::size_t>(width) *
+                                 static_cast<std::size_t>(height) *
+                                 static_cast<std::size_t>(specs[s].nchannels));
+        for (std::size_t i = 0; i < image.size(); ++i) image[i] = sampleOf(specs[s], s, i);
+        if ((s > 0 && !out->open(path.string(), specs[s], OIIO::ImageOutput::AppendSubimage)) ||
+            !out->write_image(OIIO::TypeDesc::FLOAT, image.data()))
+            throw std::runtime_error(out->geterror());
+        samples.push_back(std::move(image));
+    }
+    if (!out->close()) throw std::runtime_error(out->geterror());
+    return samples;
 }
 
 template <typename Sample>

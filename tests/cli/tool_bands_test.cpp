@@ -33,30 +33,15 @@ std::string contents(const std::filesystem::path& path) {
 // A kWidth x kHeight file with the subimages `specs` describe (sizes set here), every sample
 // one that the file's type stores exactly.
 void writeFile(const std::filesystem::path& path, std::vector<OIIO::ImageSpec> specs) {
-    auto out = OIIO::ImageOutput::create(path.string());
-    if (!out) throw std::runtime_error(OIIO::geterror());
-    for (OIIO::ImageSpec& spec : specs) {
-        spec.width = spec.full_width = kWidth;
-        spec.height = spec.full_height = kHeight;
-        spec.attribute("oiio:UnassociatedAlpha", 1);
-    }
-    if (!out->open(path.string(), static_cast<int>(specs.size()), specs.data()))
-        throw std::runtime_error(out->geterror());
-    for (std::size_t s = 0; s < specs.size(); ++s) {
-        std::vector<float> samples(static_cast<std::size_t>(kWidth * kHeight * specs[s].nchannels));
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            const auto h = static_cast<std::uint32_t>(i + s * 7 + 1) * 2654435761u;
-            samples[i] = specs[s].format == OIIO::TypeDesc::UINT8
-                             ? static_cast<float>(h >> 24) / 255.0f
-                         : specs[s].format == OIIO::TypeDesc::UINT16
-                             ? static_cast<float>(h >> 16) / 65535.0f
-                             : static_cast<float>(h >> 20) / 1024.0f - 1.0f;  // exact in half
-        }
-        if ((s > 0 && !out->open(path.string(), specs[s], OIIO::ImageOutput::AppendSubimage)) ||
-            !out->write_image(OIIO::TypeDesc::FLOAT, samples.data()))
-            throw std::runtime_error(out->geterror());
-    }
-    if (!out->close()) throw std::runtime_error(out->geterror());
+    writeSubimages(path, std::move(specs), kWidth, kHeight,
+                   [](const OIIO::ImageSpec& spec, std::size_t s, std::size_t i) {
+                       const auto h = static_cast<std::uint32_t>(i + s * 7 + 1) * 2654435761u;
+                       return spec.format == OIIO::TypeDesc::UINT8
+                                  ? static_cast<float>(h >> 24) / 255.0f
+                              : spec.format == OIIO::TypeDesc::UINT16
+                                  ? static_cast<float>(h >> 16) / 65535.0f
+                                  : static_cast<float>(h >> 20) / 1024.0f - 1.0f;  // exact in half
+                   });
 }
 
 OIIO::ImageSpec spec(int channels, OIIO::TypeDesc type, int tile = 0) {

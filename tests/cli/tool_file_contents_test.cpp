@@ -39,28 +39,11 @@ float sampleFor(OIIO::TypeDesc type, std::size_t i, std::size_t c) {
 // here) and returns the samples of each, as floats.
 std::vector<std::vector<float>> writeFile(const std::filesystem::path& path,
                                           std::vector<OIIO::ImageSpec> specs) {
-    auto out = OIIO::ImageOutput::create(path.string());
-    if (!out) throw std::runtime_error(OIIO::geterror());
-    std::vector<std::vector<float>> samples;
-    for (OIIO::ImageSpec& spec : specs) {
-        spec.width = spec.full_width = kWidth;
-        spec.height = spec.full_height = kHeight;
-        spec.attribute("oiio:UnassociatedAlpha", 1);
-    }
-    if (!out->open(path.string(), static_cast<int>(specs.size()), specs.data()))
-        throw std::runtime_error(out->geterror());
-    for (std::size_t s = 0; s < specs.size(); ++s) {
-        const auto channels = static_cast<std::size_t>(specs[s].nchannels);
-        std::vector<float> image(kWidth * kHeight * channels);
-        for (std::size_t i = 0; i < image.size(); ++i)
-            image[i] = sampleFor(specs[s].format, i / channels + s * 3, i % channels);
-        if ((s > 0 && !out->open(path.string(), specs[s], OIIO::ImageOutput::AppendSubimage)) ||
-            !out->write_image(OIIO::TypeDesc::FLOAT, image.data()))
-            throw std::runtime_error(out->geterror());
-        samples.push_back(std::move(image));
-    }
-    if (!out->close()) throw std::runtime_error(out->geterror());
-    return samples;
+    return writeSubimages(path, std::move(specs), kWidth, kHeight,
+                          [](const OIIO::ImageSpec& spec, std::size_t s, std::size_t i) {
+                              const auto channels = static_cast<std::size_t>(spec.nchannels);
+                              return sampleFor(spec.format, i / channels + s * 3, i % channels);
+                          });
 }
 
 // Every subimage of a file: its description and samples as floats.
