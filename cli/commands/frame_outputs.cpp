@@ -41,18 +41,19 @@ FrameOutputs::FrameOutputs(const std::filesystem::path& input, InputFile& in,
         const FrameGeometry frame = frames.front()->geometry();
         const RenderedGeometry geometry{frame.width, frame.height, frame.origin,
                                         request.frame.downsample};
-        // A 1-bit output is decided from the whole render.
-        const bool bands =
-            !layouts[p].bilevel && std::all_of(frames.begin(), frames.end(),
-                                               [](const auto& f) { return f->rendersBands(); });
-        OIIO::ImageSpec spec;
-        int bandRows = frame.height;
-        if (bands) {
-            spec = outputSpec(in, in.parts[p], layouts[p], request.format, request.compression,
+        // A 1-bit output is decided from the whole render, and its header after it.
+        const bool bilevel = layouts[p].bilevel;
+        const auto header = [&] {
+            return outputSpec(in, in.parts[p], layouts[p], request.format, request.compression,
                               geometry);
-            bandRows = cli::bandRows(spec, request.format.oiioName, layouts[p].places.size(),
-                                     depths[p], frames.size(), request.bandBytes);
-        }
+        };
+        OIIO::ImageSpec spec = bilevel ? OIIO::ImageSpec() : header();
+        const bool bands = !bilevel && std::all_of(frames.begin(), frames.end(),
+                                                   [](const auto& f) { return f->rendersBands(); });
+        const int bandRows =
+            bands ? cli::bandRows(spec, request.format.oiioName, layouts[p].places.size(),
+                                  depths[p], frames.size(), request.bandBytes)
+                  : frame.height;
         ImageBands imageBands;
         if (bandRows < frame.height) {
             auto render = std::make_shared<BandedRender>(
@@ -65,9 +66,10 @@ FrameOutputs::FrameOutputs(const std::filesystem::path& input, InputFile& in,
                 for (const std::string& message : f->messages()) messages.push_back(message);
                 f.reset();  // its layer is needed no more
             }
-            keepBilevelIfRendered(layouts[p], whole_[p], input, messages);
-            spec = outputSpec(in, in.parts[p], layouts[p], request.format, request.compression,
-                              geometry);
+            if (bilevel) {
+                keepBilevelIfRendered(layouts[p], whole_[p], input, messages);
+                spec = header();
+            }
             imageBands = wholeImages(whole_[p]);
         }
         if (auto notice = compressionNotKept(input, in.format, in.parts[p].spec, layouts[p],
