@@ -107,10 +107,12 @@ public:
         (void)sourceDateTime();  // a malformed value is refused before any file is written
         prepareOutputDirectory(files_.outputDirectory(), files_);
         if (!options_.frames) refuseDirectoryOutput(options_.output);
+        const FrameGaps gaps =
+            options_.frames ? findFrameGaps(files_, options_.missingFrames) : FrameGaps{};
         if (options_.skipExisting) skipFinishedFrames();
         if (options_.frames)
             gaps_ = checkFrameInputs(
-                files_, options_.missingFrames,
+                files_, gaps, options_.missingFrames,
                 {options_.effect, options_.downsample, options_.acceptCap, options_.window});
     }
 

@@ -21,19 +21,47 @@ bool missing(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::vector<int> checkFrameInputs(FramePlan& plan, MissingFrames policy, const HeaderCheck& check) {
-    std::vector<int> gaps;
-    std::filesystem::path firstGap;
-    std::vector<int> present;  // each frame's nearest earlier input, or -1 for none yet
+FrameGaps findFrameGaps(FramePlan& plan, MissingFrames policy) {
+    FrameGaps gaps;
+    std::vector<int> before;  // each frame's nearest earlier input, or -1 for none yet
     int lastInput = -1;
     int firstInput = -1;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const FrameFiles files = plan[i];
         if (missing(files.input)) {
-            if (gaps.empty()) firstGap = files.input;
-            gaps.push_back(files.frame);
-            present.push_back(lastInput);
-            continue;
+            if (gaps.frames.empty()) gaps.firstInput = files.input;
+            gaps.frames.push_back(files.frame);
+        } else {
+            lastInput = files.frame;
+            if (firstInput < 0) firstInput = files.frame;
+        }
+        before.push_back(lastInput);
+    }
+    if (gaps.frames.empty()) return gaps;
+    if (firstInput < 0)
+        throw Failure("no input of the " + std::to_string(plan.size()) + " frames exists (the " +
+                      "first: " + quotedPath(gaps.firstInput) + ")");
+    if (policy != MissingFrames::kHold) return gaps;
+    const std::set<int> missingFrames(gaps.frames.begin(), gaps.frames.end());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const int frame = plan[i].frame;
+        if (missingFrames.contains(frame))
+            plan.holdInput(frame, before[i] < 0 ? firstInput : before[i]);
+    }
+    return gaps;
+}
+
+std::vector<int> checkFrameInputs(FramePlan& plan, const FrameGaps& gaps, MissingFrames policy,
+                                  const HeaderCheck& check) {
+    const std::set<int> missingFrames(gaps.frames.begin(), gaps.frames.end());
+    std::vector<int> left;  // the gaps among the frames left to render
+    std::filesystem::path firstLeft;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const FrameFiles files = plan[i];
+        if (missingFrames.contains(files.frame)) {
+            if (left.empty()) firstLeft = files.input;
+            left.push_back(files.frame);
+            if (policy != MissingFrames::kHold) continue;  // no input of its own to check
         }
         try {
             const OIIO::ImageSpec header = readImageHeader(files.input);
@@ -43,32 +71,18 @@ std::vector<int> checkFrameInputs(FramePlan& plan, MissingFrames policy, const H
         } catch (const Failure& e) {
             throw Failure("frame " + std::to_string(files.frame) + ": " + e.what());
         }
-        lastInput = files.frame;
-        if (firstInput < 0) firstInput = files.frame;
-        present.push_back(lastInput);
     }
-    if (gaps.empty()) return gaps;
-    if (firstInput < 0)
-        throw Failure("no input of the " + std::to_string(plan.size()) + " frames exists (the " +
-                      "first: " + quotedPath(firstGap) + ")");
+    if (left.empty()) return left;
     if (policy == MissingFrames::kFail)
-        throw Failure("the inputs of " + std::to_string(gaps.size()) + " of " +
-                      std::to_string(plan.size()) + " frames are missing: " + frameListText(gaps) +
-                      " (the first: " + quotedPath(firstGap) +
+        throw Failure("the inputs of " + std::to_string(left.size()) + " of " +
+                      std::to_string(plan.size()) + " frames are missing: " + frameListText(left) +
+                      " (the first: " + quotedPath(firstLeft) +
                       "); --missing-frames skip leaves them out, hold renders each from the "
                       "frame before");
-    const std::set<int> missingFrames(gaps.begin(), gaps.end());
-    if (policy == MissingFrames::kSkip) {
+    if (policy == MissingFrames::kSkip)
         plan.skipFrames(
             [&missingFrames](const FrameFiles& f) { return missingFrames.contains(f.frame); });
-        return gaps;
-    }
-    for (std::size_t i = 0; i < plan.size(); ++i) {
-        const int frame = plan[i].frame;
-        if (missingFrames.contains(frame))
-            plan.holdInput(frame, present[i] < 0 ? firstInput : present[i]);
-    }
-    return gaps;
+    return left;
 }
 
 std::string frameListText(const std::vector<int>& frames) {

@@ -25,10 +25,22 @@ struct HeaderCheck {
     LayerWindow window = LayerWindow::kDisplay;  // what of the image is tiled
 };
 
-// Checks every frame's input and applies `policy` to the plan's gaps; returns the frames whose
-// input is missing, in the plan's order. Throws Failure for gaps under kFail (listing them),
-// when no input exists, and for an input whose header does not read or fails `check`.
-std::vector<int> checkFrameInputs(FramePlan& plan, MissingFrames policy, const HeaderCheck& check);
+// The frames whose input is missing, in the plan's order, and the first of those inputs.
+struct FrameGaps {
+    std::vector<int> frames;
+    std::filesystem::path firstInput;
+};
+
+// Finds the gaps of the whole plan, before --skip-existing leaves out the frames already
+// written, and under kHold points each gap at its input: which input a frame holds depends on
+// the inputs alone, never on which outputs exist. Throws Failure when no input exists.
+FrameGaps findFrameGaps(FramePlan& plan, MissingFrames policy);
+
+// Checks the input of every frame left in the plan and applies `policy` to the gaps among
+// them; returns those gaps, in the plan's order. Throws Failure for such gaps under kFail
+// (listing them), and for an input whose header does not read or fails `check`.
+std::vector<int> checkFrameInputs(FramePlan& plan, const FrameGaps& gaps, MissingFrames policy,
+                                  const HeaderCheck& check);
 
 // "20, 31-33, 40": frames in order, runs of consecutive numbers as ranges, at most a dozen
 // items and then how many more.

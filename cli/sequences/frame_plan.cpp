@@ -80,10 +80,10 @@ FramePlan::FramePlan(const std::string& input, const std::string& output,
 
 FrameFiles FramePlan::operator[](std::size_t index) const {
     const int frame = frames_.at(index);
-    if (!inputPattern_) return {frame, input_, output_};
+    if (!inputPattern_) return {frame, input_, output_, frame};
     const auto held = heldInputs_.find(frame);
     const int inputFrame = held == heldInputs_.end() ? frame : held->second;
-    return {frame, inputPattern_->pathOf(inputFrame), outputPattern_->pathOf(frame)};
+    return {frame, inputPattern_->pathOf(inputFrame), outputPattern_->pathOf(frame), inputFrame};
 }
 
 std::filesystem::path FramePlan::outputDirectory() const {

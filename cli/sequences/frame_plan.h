@@ -18,6 +18,7 @@ struct FrameFiles {
     int frame = 0;  // the frame number; 0 for a single image
     std::filesystem::path input;
     std::filesystem::path output;
+    int inputFrame = 0;  // the frame whose input it renders from: `frame` unless held
 };
 
 class FramePlan {

@@ -238,6 +238,48 @@ TEST(ToolRender, MissingInputsFailASequenceBeforeAnyFrameRendersUnlessSkippedOrH
     EXPECT_TRUE(outputs().empty());
 }
 
+// A resumed sequence holds each frame from the input that a fresh run holds it from, whichever
+// outputs are missing: the held input is decided from the inputs, not from the outputs left.
+TEST(ToolRender, ResumingAHeldSequenceRendersEachFrameAsAFreshRun) {
+    const TempDirectory dir;
+    std::filesystem::create_directory(dir / "out");
+    for (const int frame : {2, 4, 5})
+        writeRaw(dir / ("in" + std::to_string(frame) + ".png"), 2, 2, 4,
+                 patternedSamples<std::uint8_t>(4, static_cast<unsigned>(frame)));
+    const auto render = [&](bool resume) {
+        std::vector<std::string> args{"render",   dir / "in#.png", dir / "out" / "f#.png",
+                                      "--frames", "0-7",           "--missing-frames",
+                                      "hold",     "--quiet"};
+        if (resume) args.push_back("--skip-existing");
+        return runTool(args);
+    };
+    const auto outputOf = [&](int frame) {
+        std::filesystem::path path = dir / "out" / "f";
+        path += std::to_string(frame);
+        return path += ".png";
+    };
+    const int heldFrom[8] = {2, 2, 2, 2, 4, 5, 5, 5};
+    const struct {
+        const char* what;
+        std::vector<int> removed;
+    } cases[] = {
+        {"held and own frames missing", {0, 4, 6}},
+        {"a held frame alone missing", {3}},
+        {"the held frames after the last input missing", {6, 7}},
+    };
+    ASSERT_EQ(render(false).status, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int frame : c.removed) std::filesystem::remove(outputOf(frame));
+        const ToolRun resumed = render(true);
+        EXPECT_EQ(resumed.status, 3) << resumed.err;
+        for (int frame = 0; frame < 8; ++frame)
+            EXPECT_EQ(readRaw<std::uint8_t>(outputOf(frame)).samples,
+                      patternedSamples<std::uint8_t>(4, static_cast<unsigned>(heldFrom[frame])))
+                << "frame " << frame;
+    }
+}
+
 TEST(ToolRender, ANonSquareInputInASquareTileModeIsNoted) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 6, 4, 4, patternedSamples<std::uint8_t>(24, 0));
