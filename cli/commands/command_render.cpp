@@ -32,6 +32,7 @@
 #include "sequences/frame_inputs.h"
 #include "sequences/frame_memory.h"
 #include "sequences/frame_plan.h"
+#include "sequences/held_frame_time.h"
 #include "sequences/job_count.h"
 #include "sequences/memory_budget.h"
 
@@ -245,6 +246,9 @@ private:
         const MemoryBudget::Reservation memory = budget.reserve(
             frameMemory(headers, file.format(), memoryRequest()), quotedPath(files.input));
         InputFile in = file.read(options_.depth);
+        if (files.inputFrame != files.frame)
+            for (InputPart& part : in.parts)
+                retimeHeldFrame(part.spec, files.inputFrame, files.frame);
         if (in.hasMipLevels)
             outcome.messages.push_back(quotedPath(files.input) +
                                        " holds MIP levels: only the full-resolution level is "

@@ -99,7 +99,9 @@ Sequences:
   --missing-frames error|skip|hold
                      what a frame whose input is missing does: fail the run before any
                      frame renders (default), skip the frame, or hold the frame before
-                     (render it from the nearest earlier input); exit status 3 when frames
+                     (render it from the nearest earlier input, with a time code, key
+                     code and DPX frame position and id of its own, counted from the
+                     input's, or none where they cannot be); exit status 3 when frames
                      were skipped or held
   --jobs N           frames rendered at once; default: one per core, as many as fit in the
                      memory limit, each on cores / N threads unless --threads says

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,74 @@ TEST(ToolRender, ResumingAHeldSequenceRendersEachFrameAsAFreshRun) {
             EXPECT_EQ(readRaw<std::uint8_t>(outputOf(frame)).samples,
                       patternedSamples<std::uint8_t>(4, static_cast<unsigned>(heldFrom[frame])))
                 << "frame " << frame;
+    }
+}
+
+// A held frame is written with its own time code (and DPX's frame position and id), counted
+// from the frame it is held from at the sequence's rate, never that frame's own; without a
+// rate, with none.
+TEST(ToolRender, AHeldFrameHasItsOwnTimeCode) {
+    const auto timeCode = [](const OIIO::ImageSpec& spec) {
+        const OIIO::ParamValue* code = spec.find_attribute("smpte:TimeCode", OIIO::TypeTimeCode);
+        return code ? code->get_string() : std::string();
+    };
+    const struct {
+        const char* extension;
+        std::function<void(OIIO::ImageSpec&, int frame)> describe;
+        std::function<void(const OIIO::ImageSpec&, int frame)> expect;
+    } cases[] = {
+        {".exr",
+         [](OIIO::ImageSpec& spec, int frame) {
+             const int rate[2] = {24, 1};
+             spec.attribute("FramesPerSecond", OIIO::TypeRational, rate);
+             const unsigned code[2] = {0x01000000u | static_cast<unsigned>(frame), 0u};
+             spec.attribute("smpte:TimeCode", OIIO::TypeTimeCode, code);
+         },
+         [&](const OIIO::ImageSpec& spec, int frame) {
+             EXPECT_EQ(timeCode(spec), "01:00:00:0" + std::to_string(frame));
+         }},
+        {".dpx",
+         [](OIIO::ImageSpec& spec, int frame) {
+             spec.attribute("dpx:FrameRate", 24.0f);
+             const unsigned code[2] = {0x01000000u | static_cast<unsigned>(frame), 0u};
+             spec.attribute("smpte:TimeCode", OIIO::TypeTimeCode, code);
+             spec.attribute("dpx:FramePosition", static_cast<unsigned>(1000 + frame));
+             spec.attribute("dpx:FrameId", "plate_000" + std::to_string(frame));
+         },
+         [&](const OIIO::ImageSpec& spec, int frame) {
+             EXPECT_EQ(timeCode(spec), "01:00:00:0" + std::to_string(frame));
+             EXPECT_EQ(spec.get_int_attribute("dpx:FramePosition"), 1000 + frame);
+             EXPECT_EQ(spec.get_string_attribute("dpx:FrameId"),
+                       "plate_000" + std::to_string(frame));
+         }},
+        {".dpx",  // no rate: no time code can be counted
+         [](OIIO::ImageSpec& spec, int frame) {
+             const unsigned code[2] = {0x01000000u | static_cast<unsigned>(frame), 0u};
+             spec.attribute("smpte:TimeCode", OIIO::TypeTimeCode, code);
+         },
+         [&](const OIIO::ImageSpec& spec, int frame) {
+             const bool held = frame == 0 || frame == 3;
+             EXPECT_EQ(timeCode(spec), held ? "" : "01:00:00:0" + std::to_string(frame));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const TempDirectory dir;
+        for (const int frame : {1, 2, 4}) {
+            OIIO::ImageSpec spec(0, 0, 3, OIIO::TypeDesc::UINT16);
+            c.describe(spec, frame);
+            writeSubimages(dir / ("in" + std::to_string(frame) + c.extension), {spec}, 2, 2,
+                           [](const OIIO::ImageSpec&, std::size_t, std::size_t) { return 0.5f; });
+        }
+        const ToolRun run = runTool({"render", dir / ("in#" + std::string(c.extension)),
+                                     dir / ("out#" + std::string(c.extension)), "--frames", "0-4",
+                                     "--missing-frames", "hold", "--quiet"});
+        ASSERT_EQ(run.status, 3) << run.err;
+        for (int frame = 0; frame <= 4; ++frame) {
+            SCOPED_TRACE(frame);  // 0 is held from 1, 3 from 2
+            c.expect(readRaw<float>(dir / ("out" + std::to_string(frame) + c.extension)).spec,
+                     frame);
+        }
     }
 }
 
