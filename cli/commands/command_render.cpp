@@ -17,6 +17,7 @@
 #include "commands/help_text.h"
 #include "commands/progress_bar.h"
 #include "commands/render_options.h"
+#include "commands/render_summary.h"
 #include "effect/effect_runner.h"
 #include "effect/layer_cap.h"
 #include "effect/ofx_effect_runner.h"
@@ -38,14 +39,6 @@
 
 namespace cli {
 namespace {
-
-std::string describeSettings(const EffectSettings& e) {
-    char blend[32];
-    std::snprintf(blend, sizeof blend, "%g%%", e.blendPercent);
-    return std::string(findTilingMode(e.mode)->name) + ", blend " + blend + ", expand right " +
-           std::to_string(e.right) + " left " + std::to_string(e.left) + " down " +
-           std::to_string(e.down) + " up " + std::to_string(e.up);
-}
 
 // The output directory exists and takes new files, before any frame is rendered; what killed
 // runs left in it is cleared away, but for the files that this run reads or writes.
@@ -74,23 +67,6 @@ void refuseDirectoryOutput(const std::filesystem::path& output) {
     std::error_code error;
     if (std::filesystem::is_directory(output, error))
         throw Failure("output is a directory: " + quotedPath(output));
-}
-
-struct FrameOutcome {
-    A_long width = 0;
-    A_long height = 0;
-    SampleDepth depth = SampleDepth::k8;  // written at
-    pqhost::Depth renderDepth = pqhost::Depth::k8;
-    std::optional<ResultSize> cutFrom;  // the result's size before the host's cap cut it
-    std::vector<std::string> messages;  // the effect's and the files' warnings
-    std::vector<std::string> notes;     // what the user may not expect, shown unless quiet
-};
-
-// "16-bit", or "16-bit (rendered at 32-bit float)" when the effect rendered at another depth.
-std::string depthsOf(const FrameOutcome& outcome) {
-    const std::string written(sampleDepthText(outcome.depth));
-    const std::string rendered(depthText(outcome.renderDepth));
-    return written == rendered ? written : written + " (rendered at " + rendered + ")";
 }
 
 class RenderCommand {
@@ -141,15 +117,17 @@ public:
         runner.apply(options_.effect);
         MemoryBudget budget(options_.memoryLimit.value_or(defaultMemoryBudget()));
         const auto start = std::chrono::steady_clock::now();
-        const FrameOutcome outcome =
+        const WrittenFrames written =
             options_.frames ? renderSequence(runner, budget) : renderSingle(runner, budget);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
+        std::vector<std::string> messages = written.messages();
+        if (auto warning = written.sizeWarning()) messages.push_back(std::move(*warning));
         std::set<std::string> shown;
-        for (const std::string& message : outcome.messages)
+        for (const std::string& message : messages)
             if (shown.insert(message).second)
                 std::fprintf(stderr, "parquell render: warning: %s\n", message.c_str());
-        for (const std::string& note : outcome.notes)
+        for (const std::string& note : written.notes())
             if (!options_.quiet && shown.insert(note).second)
                 std::fprintf(stderr, "parquell render: note: %s\n", note.c_str());
         if (!options_.quiet) {
@@ -166,13 +144,14 @@ public:
                               ", inputs missing: " + frameListText(gaps_) + ")";
                 frames += ", ";
             }
-            const std::string capped =
-                outcome.cutFrom ? ", capped from " + std::to_string(outcome.cutFrom->width) + "x" +
-                                      std::to_string(outcome.cutFrom->height)
-                                : "";
-            std::printf("wrote %s: %s%dx%d %s%s, %s, %.2f s\n", options_.output.c_str(),
-                        frames.c_str(), outcome.width, outcome.height, depthsOf(outcome).c_str(),
-                        capped.c_str(), describeSettings(options_.effect).c_str(), elapsed.count());
+            const std::optional<ResultSize> cutFrom = written.cutFrom();
+            const std::string capped = cutFrom ? ", capped from " + std::to_string(cutFrom->width) +
+                                                     "x" + std::to_string(cutFrom->height)
+                                               : "";
+            std::printf("wrote %s: %s%s%s, %s, %.2f s\n", options_.output.c_str(), frames.c_str(),
+                        written.sizesAndDepths().c_str(), capped.c_str(),
+                        describeSettings(options_.effect, options_.downsample).c_str(),
+                        elapsed.count());
         }
         return gaps_.empty() ? kExitSuccess : kExitGaps;
     }
@@ -286,19 +265,23 @@ private:
                        progress ? RowsWritten(rowsWritten) : nullptr);
         for (std::string& message : outputs.bandMessages())
             outcome.messages.push_back(std::move(message));
+        outcome.frame = files.frame;
         outcome.width = outputs.parts().front().spec.width;
         outcome.height = outputs.parts().front().spec.height;
         outcome.depth = layouts.front().depth;
+        outcome.bilevel = layouts.front().bilevel;
         return outcome;
     }
 
-    FrameOutcome renderSingle(const FrameRenderer& runner, MemoryBudget& budget) const {
+    WrittenFrames renderSingle(const FrameRenderer& runner, MemoryBudget& budget) const {
         FrameProgress progress;
-        return renderFile(runner, budget, files_.front(), frameRequest(options_.threads),
-                          showProgress_ ? &progress : nullptr);
+        WrittenFrames written;
+        written.add(renderFile(runner, budget, files_.front(), frameRequest(options_.threads),
+                               showProgress_ ? &progress : nullptr));
+        return written;
     }
 
-    FrameOutcome renderSequence(const FrameRenderer& runner, MemoryBudget& budget) const {
+    WrittenFrames renderSequence(const FrameRenderer& runner, MemoryBudget& budget) const {
         const JobPlan plan =
             planJobs(options_.jobs, options_.threads, files_.size(),
                      options_.jobs == 0 ? frameBytes() : 0, coreCount(), budget.capacity());
@@ -307,10 +290,7 @@ private:
         std::atomic<bool> failed{false};
         std::mutex mutex;
         std::string failure;
-        std::optional<FrameOutcome> first;
-        std::set<std::string> seen;
-        std::vector<std::string> messages;
-        std::vector<std::string> notes;
+        WrittenFrames written;
 
         const auto work = [&] {
             for (std::size_t i = next++; i < files_.size() && !failed; i = next++) {
@@ -318,11 +298,7 @@ private:
                     FrameOutcome outcome =
                         renderFile(runner, budget, files_[i], frameRequest(plan.threads), nullptr);
                     const std::lock_guard lock(mutex);
-                    for (std::string& m : outcome.messages)
-                        if (seen.insert(m).second) messages.push_back(std::move(m));
-                    for (std::string& m : outcome.notes)
-                        if (seen.insert(m).second) notes.push_back(std::move(m));
-                    if (i == 0) first = std::move(outcome);
+                    written.add(std::move(outcome));
                 } catch (const std::exception& e) {
                     const std::lock_guard lock(mutex);
                     if (!failed.exchange(true)) {
@@ -337,9 +313,7 @@ private:
         for (unsigned j = 0; j < plan.jobs; ++j) workers.emplace_back(work);
         workers.clear();  // joins
         if (failed) throw Failure(failure);
-        first->messages = std::move(messages);
-        first->notes = std::move(notes);
-        return std::move(*first);
+        return written;
     }
 
     RenderOptions options_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ae_effect.h"
@@ -462,6 +463,52 @@ TEST(ToolRender, TheSummaryNamesTheOutputSizeAndMode) {
         0u)
         << run.out;
     EXPECT_EQ(run.err, "");
+}
+
+// The summary says what the files hold: the bits stored, every size of a sequence, and at a
+// reduced resolution the amounts added there beside those asked for.
+TEST(ToolRender, TheSummarySaysWhatWasWritten) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.png", 8, 6, 4, patternedSamples<std::uint8_t>(8 * 6, 0));
+    OIIO::ImageSpec bilevel(0, 0, 1, OIIO::TypeDesc::UINT8);
+    bilevel.attribute("oiio:BitsPerSample", 1);
+    writeSubimages(dir / "bits.tif", {bilevel}, 4, 4,
+                   [](const OIIO::ImageSpec&, std::size_t, std::size_t i) {
+                       return i % 3 == 0 ? 1.0f : 0.0f;
+                   });
+    for (const auto& [frame, width, height] : {std::tuple{1, 4, 4}, {2, 6, 3}, {3, 4, 4}})
+        writeRaw(dir / ("f" + std::to_string(frame) + ".png"), width, height, 4,
+                 patternedSamples<std::uint8_t>(static_cast<std::size_t>(width * height), 0));
+    const struct {
+        std::vector<std::string> args;
+        std::string summary;  // after "wrote OUTPUT: "
+        std::string warnings;
+    } cases[] = {
+        {{"in.png", "out.png", "--expand", "31", "--downsample", "3"},
+         "23x22 8-bit, Repeat, blend 0%, expand right 10 left 10 down 10 up 10 at 1/3 "
+         "resolution (--downsample 3; right 31 left 31 down 31 up 31 at full resolution), ",
+         ""},
+        {{"bits.tif", "out.tif", "--expand", "2"},
+         "8x8 1-bit (rendered at 8-bit), Repeat, blend 0%, expand right 2 left 2 down 2 up 2, ",
+         ""},
+        {{"bits.tif", "out.tif", "--expand", "2", "--depth", "32"},
+         "8x8 1-bit (rendered at 32-bit float), Repeat, ",
+         ""},
+        {{"f#.png", "out#.png", "--frames", "1-3"},
+         "3 frames, 4x4 to 6x3 8-bit, Repeat, ",
+         "parquell render: warning: the frames differ in size: from 4x4 (frame 1) to 6x3 "
+         "(frame 2)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.summary);
+        std::vector<std::string> args{"render", dir / c.args[0], dir / c.args[1]};
+        args.insert(args.end(), c.args.begin() + 2, c.args.end());
+        const ToolRun run = runTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("wrote " + (dir / c.args[1]).string() + ": " + c.summary, 0), 0u)
+            << run.out;
+        EXPECT_EQ(run.err, c.warnings);
+    }
 }
 
 ToolRunOptions onTerminal() {
