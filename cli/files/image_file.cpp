@@ -8,14 +8,17 @@
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #include "base/cli_error.h"
 #include "base/limits.h"
 #include "files/claimed_size.h"
 #include "files/dpx_file_name.h"
+#include "files/dpx_structure.h"
 #include "files/exact_input_check.h"
 #include "files/input_file_check.h"
 #include "files/jpeg_xmp.h"
+#include "files/orientation.h"
 #include "files/output_format.h"
 #include "files/png_structure.h"
 #include "files/psd_colour_mode.h"
@@ -318,6 +321,8 @@ InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow wi
     requireRegularInput(path);
     if (checkPngStructure(path) == PngKind::kAnimated) throw movieFailure(path);
     checkSgiStructure(path);
+    if (const std::optional<DpxHeader> dpx = checkDpxStructure(path))
+        dpxOrientation_ = orientationOfDpxField(dpx->orientation);
     const bool greyPsd = checkPsdColourMode(path) == PsdColourMode::kGrey;
 
     sizeExrThreadPool(kExrThreadsByDefault);
@@ -326,12 +331,12 @@ InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow wi
     // Else the PSD reader gives a grey file's layers as RGB, only partly filled.
     if (greyPsd) config.attribute(kRawColour, 1);
     const auto scan = [&] {
-        in_ = OIIO::ImageInput::open(path.string(), &config);
-        if (!in_) throw readFailure(path, firstLine(OIIO::geterror()));
+        open(config);
         headers_.clear();
         for (int subimage = 0; in_->seek_subimage(subimage, 0); ++subimage) {
             headers_.push_back(in_->spec());
             if (greyPsd) nameGreyChannels(headers_.back());
+            if (dpxOrientation_) headers_.back().attribute("Orientation", *dpxOrientation_);
         }
         // A failed seek past the last subimage leaves a message that tells nothing.
         (void)in_->geterror();
@@ -350,8 +355,22 @@ InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow wi
     checkClaimedSize(path, in_->format_name(), headers_);
     // Some readers (WebP's) cannot seek back once a seek past the last subimage failed: the
     // pixels are read through the file opened afresh.
-    in_ = OIIO::ImageInput::open(path.string(), &config);
-    if (!in_) throw readFailure(path, firstLine(OIIO::geterror()));
+    open(config);
+}
+
+// A DPX file is read through its stored order, its orientation field hidden from the reader.
+void InputImageFile::open(const OIIO::ImageSpec& config) {
+    in_.reset();
+    if (!dpxOrientation_) {
+        in_ = OIIO::ImageInput::open(path_.string(), &config);
+    } else {
+        stored_ = std::make_unique<DpxStoredOrder>(path_);
+        OIIO::ImageSpec throughStored = config;
+        OIIO::Filesystem::IOProxy* proxy = stored_.get();
+        throughStored.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
+        in_ = OIIO::ImageInput::open(path_.string(), &throughStored);
+    }
+    if (!in_) throw readFailure(path_, firstLine(OIIO::geterror()));
 }
 
 InputImageFile::~InputImageFile() = default;
@@ -382,11 +401,20 @@ void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u));
 OIIO::ImageSpec readImageHeader(const std::filesystem::path& path) {
     requireRegularInput(path);
     (void)checkPsdColourMode(path);
+    const std::optional<DpxHeader> dpx = checkDpxStructure(path);
     sizeExrThreadPool(kExrThreadsByDefault);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
     if (!in) throw readFailure(path, firstLine(OIIO::geterror()));
-    checkReadable(path, in->spec());
-    return in->spec();
+    OIIO::ImageSpec spec = in->spec();
+    if (dpx) {
+        // The sizes as stored, which its reader swaps where the lines run down the columns
+        // (see dpx_orientation.h).
+        const int orientation = orientationOfDpxField(dpx->orientation);
+        if (swapsSides(orientation)) std::swap(spec.width, spec.height);
+        spec.attribute("Orientation", orientation);
+    }
+    checkReadable(path, spec);
+    return spec;
 }
 
 std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) {
@@ -464,7 +492,8 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     if (xmp) xmp->close();  // the rest of a header the writer left unfinished
     if (!closed || proxy.failure() || (inMemory && !inMemory->copyTo(proxy))) throw fail();
     if (format != nullptr && format->recordsFileName &&
-        !recordDpxFileName(proxy, path.filename().string()))
+        (!recordDpxFileName(proxy, path.filename().string()) ||
+         !recordDpxOrientation(proxy, orientationOf(parts.front().spec))))
         throw Failure("cannot write " + quotedPath(path) + ": " +
                       proxy.failure().value_or("its DPX header cannot be read back"));
     file.commit();

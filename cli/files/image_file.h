@@ -18,6 +18,7 @@
 #include "base/sample_depth.h"
 #include "base/tool_image.h"
 #include "files/channel_mapping.h"
+#include "files/dpx_orientation.h"
 #include "files/layer_window.h"
 
 namespace cli {
@@ -80,8 +81,12 @@ public:
     InputFile read(std::optional<pqhost::Depth> depth);
 
 private:
+    void open(const OIIO::ImageSpec& config);
+
     std::filesystem::path path_;
     LayerWindow window_;
+    std::optional<int> dpxOrientation_;       // a DPX file's, read through stored_
+    std::unique_ptr<DpxStoredOrder> stored_;  // what in_ reads a DPX file through
     std::unique_ptr<OIIO::ImageInput> in_;
     std::vector<OIIO::ImageSpec> headers_;
 };

@@ -65,8 +65,9 @@ struct OutputFormat {
     // close unseen, and through a proxy damages what it reads back: so it writes a file in
     // memory, whose bytes then go to the output through the checking proxy.
     bool writtenInMemory = false;
-    // Its writer records in the header the name of the path it writes, the temporary file's:
-    // the output's own name is recorded once it is written (see dpx_file_name.h).
+    // Its writer records in the header the name of the path it writes, the temporary file's,
+    // and its orientation field wrongly for four orientations: the output's own name and
+    // field are recorded once it is written (see dpx_file_name.h, dpx_orientation.h).
     bool recordsFileName = false;
     // Its writer records the time of writing as the creation time of an image that records
     // none, unless it is given one (see source_date.h).
