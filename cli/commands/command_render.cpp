@@ -110,6 +110,9 @@ public:
             }
             return kExitSuccess;
         }
+        if (options_.memoryLimit)
+            if (const auto warning = memoryLimitWarning(*options_.memoryLimit))
+                std::fprintf(stderr, "parquell render: warning: %s\n", warning->c_str());
         removeTemporaryFilesOnInterrupt();
         setExrThreads(options_.frames ? kExrThreadsByDefault : coreCount());
         const std::unique_ptr<FrameRenderer> renderer = makeRenderer();

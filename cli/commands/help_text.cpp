@@ -107,9 +107,10 @@ Sequences:
                      memory limit, each on cores / N threads unless --threads says
 Memory:
   --memory-limit S   what the run's frames may hold at once, as 512M, 8G, 1.5T (powers of
-                     1024); default: nine tenths of the memory available at the start. A frame
-                     waits until it fits beside those in flight; one that cannot fit alone,
-                     or an input too small for the size its header claims, is refused
+                     1024); default: nine tenths of the memory available at the start; one
+                     over the machine's memory is warned of. A frame waits until it fits
+                     beside those in flight; one that cannot fit alone, or an input too
+                     small for the size its header claims, is refused
   --band-size S      a frame whose output, as the effect renders it (16 bytes a pixel at
                      float, 4 at 8 bits), takes more than S is rendered and written in
                      bands of rows of at most S, each written as the next renders, for

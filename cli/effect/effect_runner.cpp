@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "base/cli_error.h"
@@ -121,6 +122,15 @@ private:
 }  // namespace
 
 EffectRunner::EffectRunner(const std::filesystem::path& module) : path_(module) {
+    std::error_code error;
+    if (std::filesystem::is_directory(module, error)) {
+        const bool bundle = module.filename().string().ends_with(".ofx.bundle") ||
+                            std::filesystem::is_directory(module / "Contents", error);
+        throw Failure("cannot load effect module " + quotedPath(module) +
+                      (bundle ? ": it is an OpenFX bundle, which 'parquell render --plugin ofx' "
+                                "renders with; --module names the After Effects module's file"
+                              : ": it is a directory, not the module's file"));
+    }
     try {
         effect_ = std::make_unique<pqhost::Effect>(pqhost::Module::load(module));
     } catch (const pqhost::ModuleError& e) {

@@ -41,6 +41,14 @@ std::uint64_t availableMemory() {
     return machine.value_or(group.value_or(0));
 }
 
+// The machine's memory; 0 when it cannot be read.
+std::uint64_t physicalMemory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
 }  // namespace
 
 MemoryBudget::Reservation::Reservation(Reservation&& other) noexcept
@@ -97,12 +105,28 @@ void MemoryBudget::release(std::uint64_t bytes) {
 std::uint64_t defaultMemoryBudget() {
     std::uint64_t available = availableMemory();
     if (available == 0) {  // no /proc: the machine's memory, else no limit at all
-        const long pages = ::sysconf(_SC_PHYS_PAGES);
-        const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-        if (pages <= 0 || pageSize <= 0) return std::numeric_limits<std::uint64_t>::max();
-        available = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+        available = physicalMemory();
+        if (available == 0) return std::numeric_limits<std::uint64_t>::max();
     }
     return available / 10 * 9;
+}
+
+std::optional<std::string> memoryLimitWarning(std::uint64_t limit, std::uint64_t machine,
+                                              std::optional<std::uint64_t> group) {
+    std::string over;
+    if (machine > 0 && limit > machine)
+        over = "this machine's " + memoryText(machine) + " of memory";
+    else if (group && limit > *group)
+        over = "the " + memoryText(*group) + " that this process's control group leaves it";
+    else
+        return std::nullopt;
+    return "--memory-limit " + memoryText(limit) + " is more than " + over +
+           ": frames are admitted that may not fit, and the system may stop the run for lack of "
+           "memory";
+}
+
+std::optional<std::string> memoryLimitWarning(std::uint64_t limit) {
+    return memoryLimitWarning(limit, physicalMemory(), cgroupMemoryRoom());
 }
 
 std::string memoryText(std::uint64_t bytes) {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,15 @@ private:
 // (MemAvailable, or less where the process's control group sets a lower limit), the rest left
 // for the estimates' margin and for everything else on the machine.
 std::uint64_t defaultMemoryBudget();
+
+// The warning for a --memory-limit of `limit` over the machine's memory (`machine`, 0 when not
+// known) or over the room that a control group above the process leaves it (`group`): the run
+// would admit frames that the kernel cannot give it. Nothing when it fits under both.
+std::optional<std::string> memoryLimitWarning(std::uint64_t limit, std::uint64_t machine,
+                                              std::optional<std::uint64_t> group);
+
+// The same for this machine and process.
+std::optional<std::string> memoryLimitWarning(std::uint64_t limit);
 
 // "512 MiB", "7.3 GiB": sizes as messages give them.
 std::string memoryText(std::uint64_t bytes);

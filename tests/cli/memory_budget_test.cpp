@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -82,3 +83,16 @@ TEST(MemoryBudget, SizesReadAndShownInPowersOf1024) {
 }
 
 }  // namespace
+
+TEST(MemoryBudget, ALimitOverTheMachinesMemoryIsWarnedOf) {
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    EXPECT_EQ(cli::memoryLimitWarning(100 * kGiB * 1024, 24 * kGiB, std::nullopt),
+              "--memory-limit 100 TiB is more than this machine's 24 GiB of memory: frames are "
+              "admitted that may not fit, and the system may stop the run for lack of memory");
+    EXPECT_EQ(cli::memoryLimitWarning(8 * kGiB, 24 * kGiB, 2 * kGiB),
+              "--memory-limit 8.0 GiB is more than the 2.0 GiB that this process's control "
+              "group leaves it: frames are admitted that may not fit, and the system may stop "
+              "the run for lack of memory");
+    EXPECT_EQ(cli::memoryLimitWarning(24 * kGiB, 24 * kGiB, 30 * kGiB), std::nullopt);
+    EXPECT_EQ(cli::memoryLimitWarning(512u << 20, 0, std::nullopt), std::nullopt);  // not known
+}

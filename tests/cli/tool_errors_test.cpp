@@ -37,7 +37,7 @@ struct BadCase {
 };
 
 // Inputs for the cases: a good image, a truncated one, a float one, one too wide, a text file,
-// a plain file and a directory.
+// a plain file, a directory and an OpenFX bundle's folder.
 void makeInputs(const TempDirectory& dir) {
     std::vector<std::uint8_t> noise(32 * 32 * 4);
     for (std::size_t i = 0; i < noise.size(); ++i)
@@ -50,6 +50,7 @@ void makeInputs(const TempDirectory& dir) {
     std::ofstream(dir / "text.png") << "not an image\n";
     std::ofstream(dir / "plain") << "a file, not a directory\n";
     std::filesystem::create_directory(dir / "folder.png");
+    std::filesystem::create_directories(dir / "Parquell.ofx.bundle" / "Contents");
 }
 
 std::string substitute(const std::string& arg, const TempDirectory& dir) {
@@ -94,6 +95,14 @@ TEST(ToolErrors, EachBadInputFailsCleanlyWithAClearMessage) {
          1,
          "is not a directory"},
         {"missing module", {"DIR/in.png", "DIR/out.png", "--module", "DIR/none.so"}, 1, "none.so"},
+        {"OpenFX bundle as the module",
+         {"DIR/in.png", "DIR/out.png", "--module", "DIR/Parquell.ofx.bundle"},
+         1,
+         "is an OpenFX bundle, which 'parquell render --plugin ofx' renders with"},
+        {"directory as the module",
+         {"DIR/in.png", "DIR/out.png", "--module", "DIR/folder.png"},
+         1,
+         "is a directory, not the module's file"},
         {"module without entry points",
          {"DIR/in.png", "DIR/out.png", "--module", PARQUELL_NOT_A_MODULE_PATH},
          1,

@@ -341,6 +341,25 @@ TEST(ToolMemory, AFrameThatCannotFitAloneIsRefusedWithTheSizeItNeeds) {
               2);
 }
 
+// A limit over what the machine holds would admit frames it cannot give: the run goes on, with
+// a warning.
+TEST(ToolMemory, ALimitOverTheMachinesMemoryIsWarnedOf) {
+    const TempDirectory dir;
+    writeNoise(dir / "in.png", 8);
+    const ToolRun run =
+        runTool({"render", dir / "in.png", dir / "out.png", "--memory-limit", "1000T", "--quiet"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.rfind("parquell render: warning: --memory-limit 1000 TiB is more than this "
+                            "machine's ",
+                            0),
+              0u)
+        << run.err;
+    const ToolRun fits =
+        runTool({"render", dir / "in.png", dir / "out.png", "--memory-limit", "64M", "--quiet"});
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(fits.err, "");
+}
+
 // Memory that runs out all the same (the estimate short, or others taking it meanwhile): the
 // allocation that failed is named with its size.
 TEST(ToolMemory, RunningOutOfMemoryNamesTheSizeThatFailed) {
