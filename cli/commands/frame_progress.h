@@ -1,6 +1,7 @@
-// A single frame's progress on a terminal: its output rows as the effect renders them, then
-// the rows as they are written to the file; the bands of a large output, rendered as they are
-// written, show on the bar of the rows written.
+// A single frame's progress on a terminal, on one bar from the first row rendered to the last
+// row written: its first half the output rows as the effect renders them, its second half the
+// rows as they are written to the file. The bands of a large output, rendered as the writer
+// takes them, advance both halves together.
 #pragma once
 
 #include <memory>
@@ -18,12 +19,16 @@ public:
     void written(long done, long total);
 
 private:
-    enum class Phase { kNone, kRendering, kWriting };
-    void show(Phase phase, long done, long total);
+    struct Count {
+        long done = 0;
+        long total = 0;  // 0 until known
+    };
+    void show();
 
     std::mutex mutex_;
     std::unique_ptr<ProgressBar> bar_;
-    Phase phase_ = Phase::kNone;  // of the bar shown
+    Count rendered_;
+    Count written_;
 };
 
 }  // namespace cli

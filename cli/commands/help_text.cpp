@@ -117,9 +117,11 @@ Memory:
                      the same file (not with --classic, nor into a 1-bit TIFF); default 32M
 Other:
   --module PATH      the effect module; default: the tool's own (see 'parquell --help')
-  --quiet            no progress bar and no summary (the sizes and bits written, for a
-                     sequence the smallest and largest, and the settings: under
-                     --downsample, the amounts added at its resolution and those asked)
+  --quiet            no progress bar (on a terminal: one bar from the first row rendered
+                     to the last written, or a sequence's frames) and no summary (the sizes
+                     and bits written, for a sequence the smallest and largest, and the
+                     settings: under --downsample, the amounts added at its resolution and
+                     those asked)
   --help             this text
 
 Options apply in the order given: "--expand 10 --left 0" expands all sides but the left.

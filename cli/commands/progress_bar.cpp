@@ -32,7 +32,7 @@ ProgressBar::ProgressBar(std::FILE* stream, bool enabled, long total, std::strin
       total_(total),
       unit_(std::move(unit)),
       timed_(timed) {
-    if (enabled_) draw();
+    if (enabled_ && !unit_.empty()) draw();
 }
 
 ProgressBar::~ProgressBar() {
@@ -50,6 +50,13 @@ void ProgressBar::advance(long steps) {
 void ProgressBar::reach(long done) {
     if (!enabled_) return;
     const std::lock_guard lock(mutex_);
+    moveTo(std::max(done_, done));
+}
+
+void ProgressBar::reach(long done, std::string text) {
+    if (!enabled_) return;
+    const std::lock_guard lock(mutex_);
+    text_ = std::move(text);
     moveTo(std::max(done_, done));
 }
 
@@ -78,8 +85,9 @@ void ProgressBar::draw() {
                      " left";
     }
     // Back to the line's start, and the line's end erased after a text shorter than the last.
-    std::fprintf(stream_, "\r[%s] %ld/%ld %s%s\033[K", bar.c_str(), done_, total_, unit_.c_str(),
-                 times.c_str());
+    const std::string count =
+        text_.empty() ? std::to_string(done_) + "/" + std::to_string(total_) + " " + unit_ : text_;
+    std::fprintf(stream_, "\r[%s] %s%s\033[K", bar.c_str(), count.c_str(), times.c_str());
     std::fflush(stream_);
 }
 

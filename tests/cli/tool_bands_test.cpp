@@ -174,17 +174,39 @@ TEST(ToolBands, ALargeOutputInBandsIsTheBytesOfItRenderedWhole) {
     }
 }
 
-TEST(ToolBands, AFrameInBandsShowsItsRowsWrittenToTheLast) {
+// The bars a terminal was shown, in order: how much of each was filled.
+std::vector<long> barsFilled(const std::string& terminal) {
+    std::vector<long> filled;
+    for (std::size_t at = terminal.find("\r["); at != std::string::npos;
+         at = terminal.find("\r[", at + 1)) {
+        const std::size_t end = terminal.find(']', at);
+        filled.push_back(std::count(terminal.begin() + static_cast<long>(at),
+                                    terminal.begin() + static_cast<long>(end), '#'));
+    }
+    return filled;
+}
+
+// One bar runs from the first row rendered to the last written, never starting again, whether
+// the frame renders whole or in bands.
+TEST(ToolBands, AFrameShowsOneBarFromRenderingToTheLastRowWritten) {
     const TempDirectory dir;
     writeFile(dir / "in.png", {spec(4, OIIO::TypeDesc::UINT8)});
     ToolRunOptions terminal;
     terminal.stderrIsTerminal = true;
-    const ToolRun run =
-        runTool({"render", dir / "in.png", dir / "out.png", "--left", "5", "--right", "3", "--up",
-                 "30", "--down", "150", "--band-size", "2K"},
-                terminal);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("] 220/220 rows written"), std::string::npos) << run.err;
+    for (const char* band : {"2K", "32M"}) {
+        SCOPED_TRACE(band);
+        const ToolRun run =
+            runTool({"render", dir / "in.png", dir / "out.png", "--left", "5", "--right", "3",
+                     "--up", "30", "--down", "150", "--band-size", band},
+                    terminal);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("] 220/220 rows rendered, 220/220 written"), std::string::npos)
+            << run.err;
+        const std::vector<long> filled = barsFilled(run.err);
+        ASSERT_GT(filled.size(), 2u) << run.err;
+        EXPECT_TRUE(std::is_sorted(filled.begin(), filled.end())) << run.err;
+        EXPECT_EQ(filled.back(), 40) << run.err;
+    }
 }
 
 }  // namespace

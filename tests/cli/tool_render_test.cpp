@@ -523,8 +523,8 @@ TEST(ToolRender, AProgressBarIsDrawnOnlyOnATerminal) {
     const ToolRun shown =
         runTool({"render", dir / "in.png", dir / "a.png", "--expand", "100"}, onTerminal());
     ASSERT_EQ(shown.status, 0) << shown.err;
-    EXPECT_NE(shown.err.find("] 204/204 rows"), std::string::npos) << shown.err;
-    EXPECT_NE(shown.err.find("] 204/204 rows written"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("] 204/204 rows rendered, 204/204 written"), std::string::npos)
+        << shown.err;
     const ToolRun quiet = runTool(
         {"render", dir / "in.png", dir / "b.png", "--expand", "100", "--quiet"}, onTerminal());
     ASSERT_EQ(quiet.status, 0);
