@@ -17,7 +17,8 @@ namespace cli {
 // What a subimage's header says about how its pixels are stored.
 struct StoredImage {
     std::string_view format;       // OpenImageIO's name: "png", "tiff", "openexr", ...
-    std::string_view compression;  // OpenEXR's method name; empty where none is named
+    std::string_view compression;  // OpenEXR's method name, "rle" for run-length rows (BMP's,
+                                   // Targa's); empty where none is named
     int tiffCompression = 0;       // TIFF's compression tag; 0 where there is none
     std::uint64_t width = 0;
     std::uint64_t height = 0;
@@ -28,6 +29,10 @@ struct StoredImage {
 // sample size, packed as tightly as the compression ever packs. Nothing where the format or
 // its compression sets no known bound (JPEG, PIZ, DWA and the like).
 std::optional<std::uint64_t> leastStoredBytes(const StoredImage& image);
+
+// Throws Failure naming the file when a file whose reader takes memory for its pixels as it
+// opens it (a BMP of run-length rows, a GIF) claims more pixels than the file could hold.
+void checkClaimBeforeOpening(const std::filesystem::path& path);
 
 // Throws Failure naming the file when the subimages' pixels need more bytes than the file has.
 void checkClaimedSize(const std::filesystem::path& path, std::string_view format,

@@ -321,6 +321,7 @@ InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow wi
     requireRegularInput(path);
     if (checkPngStructure(path) == PngKind::kAnimated) throw movieFailure(path);
     checkSgiStructure(path);
+    checkClaimBeforeOpening(path);
     if (const std::optional<DpxHeader> dpx = checkDpxStructure(path))
         dpxOrientation_ = orientationOfDpxField(dpx->orientation);
     const bool greyPsd = checkPsdColourMode(path) == PsdColourMode::kGrey;
@@ -401,6 +402,7 @@ void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u));
 OIIO::ImageSpec readImageHeader(const std::filesystem::path& path) {
     requireRegularInput(path);
     (void)checkPsdColourMode(path);
+    checkClaimBeforeOpening(path);
     const std::optional<DpxHeader> dpx = checkDpxStructure(path);
     sizeExrThreadPool(kExrThreadsByDefault);
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
@@ -421,7 +423,9 @@ std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) 
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;  // a FIFO would block
     try {
-        checkSgiStructure(path);  // a damaged SGI header could have the reader allocate its fill
+        // A damaged SGI header could have the reader allocate its fill, a BMP's its claim.
+        checkSgiStructure(path);
+        checkClaimBeforeOpening(path);
     } catch (const Failure&) {
         return std::nullopt;
     }

@@ -178,9 +178,9 @@ TEST_F(CliBadFiles, InputsOverTheSizeLimitAreRejected) {
     }
 }
 
-// Files of a few hundred bytes whose headers claim 30000 x 30000 pixels: each must be refused
-// from its header, before the pixels it claims are allocated (3.6 GB for the PNG, 7.2 GB for
-// the OpenEXR).
+// Files of a few bytes to a few hundred whose headers claim 30000 x 30000 pixels: each must be
+// refused from its header, before the pixels it claims are allocated (3.6 GB for the PNG, 7.2
+// GB for the OpenEXR, 13 GB for the 16-bit PGM), whatever their compression.
 std::uint32_t crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (const char c : bytes) {
@@ -267,13 +267,76 @@ std::string claimingExr(const fs::path& scratch) {
     return header + offsets + chunk;
 }
 
+template <typename Value>
+std::string littleEndian(Value value) {
+    std::string bytes(sizeof(Value), '\0');
+    putLittleEndian(bytes, 0, value);
+    return bytes;
+}
+
+// A BMP's file and information headers for 30000 x 30000 pixels at `bits`, compressed as
+// `compression` says (0 none, 1 run-length rows of a palette's indices), and `data` after them.
+std::string claimingBmp(std::uint16_t bits, std::uint32_t compression, const std::string& data) {
+    const std::uint32_t palette = bits <= 8 ? 4u << bits : 0;
+    const std::uint32_t offset = 54 + palette;
+    return "BM" + littleEndian(static_cast<std::uint32_t>(offset + data.size())) +
+           littleEndian(std::uint32_t{0}) + littleEndian(offset) + littleEndian(std::uint32_t{40}) +
+           littleEndian(std::int32_t{30000}) + littleEndian(std::int32_t{30000}) +
+           littleEndian(std::uint16_t{1}) + littleEndian(bits) + littleEndian(compression) +
+           littleEndian(static_cast<std::uint32_t>(data.size())) +
+           littleEndian(std::int32_t{2835}) + littleEndian(std::int32_t{2835}) +
+           littleEndian(palette / 4) + littleEndian(std::uint32_t{0}) + std::string(palette, '\0') +
+           data;
+}
+
+// A Targa header for 30000 x 30000 RGB: uncompressed (image type 2) or run-length (10).
+std::string claimingTarga(char type, const std::string& data) {
+    return std::string{0, 0, type} + std::string(5, '\0') + littleEndian(std::uint16_t{0}) +
+           littleEndian(std::uint16_t{0}) + littleEndian(std::uint16_t{30000}) +
+           littleEndian(std::uint16_t{30000}) + std::string{24, 0} + data;
+}
+
+// A Photoshop header for 30000 x 30000 8-bit RGB with empty sections and raw image data.
+std::string claimingPsd() {
+    const auto twoBytes = [](int value) {
+        return std::string{static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+    };
+    return "8BPS" + twoBytes(1) + std::string(6, '\0') + twoBytes(3) + bigEndian(30000) +
+           bigEndian(30000) + twoBytes(8) + twoBytes(3) + bigEndian(0) + bigEndian(0) +
+           bigEndian(0) + twoBytes(0) + std::string(36, '\0');
+}
+
+// A GIF whose logical screen and only image are 30000 x 30000, its image stream a clear code
+// and the end.
+std::string claimingGif() {
+    const std::string side = littleEndian(std::uint16_t{30000});
+    return "GIF89a" + side + side + std::string{'\x80', 0, 0} + std::string(6, '\0') + "," +
+           std::string(4, '\0') + side + side + std::string{0, 2, 2, 0x44, 1, 0, 0x3B};
+}
+
 TEST_F(CliBadFiles, FilesFarTooSmallForTheSizeTheyClaimAreRefusedFromTheHeader) {
     const struct {
         const char* name;
         std::string bytes;
-    } cases[] = {{"claims.png", claimingPng()},
-                 {"claims.tif", claimingTiff(root_)},
-                 {"claims.exr", claimingExr(root_)}};
+    } cases[] = {
+        {"claims.png", claimingPng()},
+        {"claims.tif", claimingTiff(root_)},
+        {"claims.exr", claimingExr(root_)},
+        {"claims.pgm", "P5\n30000 30000\n65535\n"},
+        {"claims.ppm", "P6\n30000 30000\n255\n"},
+        {"ascii.ppm", "P3\n30000 30000\n255\n0 0 0\n"},
+        {"claims.bmp", claimingBmp(24, 0, "")},
+        // A run of 255 pixels, then the end of the bitmap, which the reader takes as black:
+        // the densest rows of runs, 255 pixels for two bytes, would take 7 MB.
+        {"runs.bmp", claimingBmp(8, 1, std::string("\xFF\x00\x00\x01", 4))},
+        {"claims.tga", claimingTarga(2, "")},
+        {"runs.tga", claimingTarga(10, std::string("\xFF\x00\x00\x00", 4))},
+        {"claims.psd", claimingPsd()},
+        {"claims.hdr",
+         "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 30000 +X 30000\n"
+         "\x02\x02\x75\x30"},
+        {"claims.gif", claimingGif()},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.empty());
