@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "pqhost/image.h"
 
@@ -20,11 +21,17 @@ struct Failure : std::runtime_error {
     explicit Failure(const std::string& message) : std::runtime_error(message) {}
 };
 
+inline constexpr char kCannotStartThreads[] =
+    "cannot start threads: out of memory for their stacks, or at the system's thread limit";
+
 // An exception's message for the user: the standard library's own names none of them. The
 // host's failed image allocations name their size.
 inline std::string describe(const std::exception& e) {
     if (dynamic_cast<const pqhost::ImageAllocationFailure*>(&e) != nullptr) return e.what();
     if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return "out of memory";
+    if (const auto* failed = dynamic_cast<const std::system_error*>(&e);
+        failed != nullptr && failed->code() == std::errc::resource_unavailable_try_again)
+        return kCannotStartThreads;
     return e.what();
 }
 

@@ -1,6 +1,7 @@
 #include "commands/banded_render.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace cli {
@@ -40,11 +41,20 @@ ImageBand BandedRender::band(int row) {
     bandTop_ = top;
     nextTop_ = top + bandRows_;
     if (nextTop_ < height_)
-        next_ =
-            std::async(std::launch::async, [this, next = nextTop_] { return renderBand(next); });
+        renderNextAhead();
     else
         frames_.clear();  // their layers are needed no more
     return {band_, bandTop_};
+}
+
+// Where no thread can start for it (no room for its stack under an address-space limit), the
+// next band renders when it is asked for instead.
+void BandedRender::renderNextAhead() {
+    try {
+        next_ =
+            std::async(std::launch::async, [this, next = nextTop_] { return renderBand(next); });
+    } catch (const std::system_error&) {
+    }
 }
 
 ImageBands bandsOf(std::shared_ptr<BandedRender> render) {

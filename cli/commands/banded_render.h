@@ -35,6 +35,7 @@ public:
 
 private:
     std::vector<pqhost::Image> renderBand(A_long top);  // one render at a time
+    void renderNextAhead();                             // the band after this one, on a thread
 
     std::vector<std::unique_ptr<PreparedFrame>> frames_;
     A_long height_;

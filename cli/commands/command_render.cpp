@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "base/arguments.h"
 #include "base/cli_error.h"
@@ -35,6 +34,7 @@
 #include "sequences/frame_plan.h"
 #include "sequences/held_frame_time.h"
 #include "sequences/job_count.h"
+#include "sequences/job_threads.h"
 #include "sequences/memory_budget.h"
 
 namespace cli {
@@ -312,9 +312,7 @@ private:
                 bar.advance();
             }
         };
-        std::vector<std::jthread> workers;
-        for (unsigned j = 0; j < plan.jobs; ++j) workers.emplace_back(work);
-        workers.clear();  // joins
+        runJobs(plan.jobs, work);
         if (failed) throw Failure(failure);
         return written;
     }

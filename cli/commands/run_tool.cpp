@@ -1,5 +1,3 @@
-#include <OpenImageIO/oiioversion.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -8,7 +6,6 @@
 #include "base/cli_error.h"
 #include "commands/commands.h"
 #include "commands/help_text.h"
-#include "parquell_version.h"
 
 namespace cli {
 namespace {
@@ -40,10 +37,6 @@ int runCommand(std::span<const std::string> args) {
     const std::string& name = args.front();
     if (name == "--help" || name == "-h" || name == "help") {
         printText(kToolHelp);
-        return kExitSuccess;
-    }
-    if (name == "--version") {
-        std::printf("parquell %s (OpenImageIO %s)\n", kProjectVersionText, OIIO_VERSION_STRING);
         return kExitSuccess;
     }
     const Command command = findCommand(name);

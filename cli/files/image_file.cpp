@@ -7,11 +7,13 @@
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
 #include "base/cli_error.h"
 #include "base/limits.h"
+#include "base/thread_room.h"
 #include "files/claimed_size.h"
 #include "files/dpx_file_name.h"
 #include "files/dpx_structure.h"
@@ -63,6 +65,9 @@ unsigned exrThreads = kExrThreadsByDefault;
 
 void sizeExrThreadPool(unsigned threads) {
     std::call_once(exrPoolSized, [threads] {
+        // OpenImageIO's pool starts a thread a core before it is told to keep one; OpenEXR's
+        // then starts its own.
+        ensureThreadsCanStart(std::max(1u, std::thread::hardware_concurrency()) + threads);
         exrThreads = threads;
         OIIO::attribute("exr_threads", static_cast<int>(threads));
         OIIO::attribute("threads", 1);

@@ -1,6 +1,8 @@
 #include "pqhost/worker_pool.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 
 namespace pqhost {
 
@@ -21,8 +23,14 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::startWorkers(unsigned count) {
     count = std::min(count, kMaxWorkers);
-    while (workers_.size() < count) {
-        workers_.emplace_back([this] { work(); });
+    // Where the system has no room for another thread (its stack, under an address-space or
+    // thread limit), the workers there are take the job: a task is correct with fewer of them.
+    try {
+        while (workers_.size() < count) {
+            workers_.emplace_back([this] { work(); });
+        }
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
     }
 }
 

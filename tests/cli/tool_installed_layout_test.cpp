@@ -1,5 +1,5 @@
 // Installed as the Debian package lays it out (<prefix>/bin/parquell,
-// <prefix>/lib/parquell/Parquell.so, <prefix>/OFX/Plugins/Parquell.ofx.bundle), the tool finds
+// <prefix>/lib/parquell/libparquell_tool.so, <prefix>/lib/parquell/Parquell.so, <prefix>/OFX/Plugins/Parquell.ofx.bundle), the tool finds
 // the module and the OpenFX bundle by itself; missing both, it names where it looked first.
 #include <gtest/gtest.h>
 
@@ -23,11 +23,13 @@ std::string contents(const fs::path& file) {
 // A copy of the built tool in <prefix>/bin, with the effect under the prefix or not at all.
 fs::path installedTool(const TempDirectory& prefix, bool withEffect) {
     fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "lib/parquell");
     fs::copy_file(toolPath(), prefix / "bin/parquell");
+    fs::copy_file(toolPath().parent_path() / "libparquell_tool.so",
+                  prefix / "lib/parquell/libparquell_tool.so");
     if (withEffect) {
         const fs::path bundleBinaries =
             prefix / "OFX/Plugins/Parquell.ofx.bundle/Contents/Linux-x86-64";
-        fs::create_directories(prefix / "lib/parquell");
         fs::create_directories(bundleBinaries);
         fs::copy_file(modulePath(), prefix / "lib/parquell/Parquell.so");
         fs::copy_file(ofxBinaryPath(), bundleBinaries / "Parquell.ofx");
