@@ -159,9 +159,25 @@ int keepOwner(int fd, const struct stat& replaced) {
     return errno == EPERM || errno == EINVAL ? 0 : errno;
 }
 
+// The file that `path` leads to once the symbolic links that it names are followed, whether
+// or not that file exists; the links of its directories are the kernel's to follow.
+std::filesystem::path linkedFile(const std::filesystem::path& path) {
+    constexpr int kMaxLinks = 40;  // as the kernel follows them (ELOOP)
+    std::filesystem::path file = path;
+    for (int links = 0; links < kMaxLinks; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(file, error)) return file;
+        const std::filesystem::path next = std::filesystem::read_symlink(file, error);
+        if (error) throw Failure("cannot write " + quotedPath(path) + ": " + error.message());
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+    throw Failure("cannot write " + quotedPath(path) + ": " + errnoText(ELOOP));
+}
+
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
+ReplacementFile::ReplacementFile(const std::filesystem::path& target)
+    : target_(linkedFile(target)) {
     const std::filesystem::path directory =
         target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
     const std::string directoryText = directory.string();

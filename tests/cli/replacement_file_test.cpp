@@ -12,6 +12,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/cli_error.h"
 #include "outputs/interrupted_writes.h"
@@ -52,6 +55,60 @@ TEST(ReplacementFile, AnUncommittedFileLeavesNothingAndTheTargetAsItWas) {
     }
     EXPECT_EQ(contents(dir / "kept.png"), "old");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"kept.png"});
+}
+
+// A link is written through: the link stays as it was, and the file it leads to, wherever it
+// lies, is replaced as any file is, from a temporary file beside it; one that leads nowhere yet
+// is made.
+TEST(ReplacementFile, ALinkIsWrittenThroughAndKept) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links;  // name, what it leads to
+        const char* file;  // what the output's links lead to, under the test's folder
+        bool existed;
+    } cases[] = {
+        {"a link beside its file", {{"out.png", "plate.png"}}, "plate.png", true},
+        {"a link into another folder", {{"out.png", "other/plate.png"}}, "other/plate.png", true},
+        {"a link to a link",
+         {{"out.png", "mid.png"}, {"mid.png", "other/plate.png"}},
+         "other/plate.png",
+         true},
+        {"a link to no file yet", {{"out.png", "other/new.png"}}, "other/new.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDirectory dir;
+        std::filesystem::create_directory(dir / "other");
+        if (c.existed) std::ofstream(dir / c.file) << "old";
+        for (const auto& [name, to] : c.links) std::filesystem::create_symlink(to, dir / name);
+        const std::vector<std::string> before = dir.entries();
+        {
+            cli::ReplacementFile file(dir / "out.png");
+            EXPECT_EQ(file.tempPath().parent_path(), (dir / c.file).parent_path());
+            std::ofstream(file.tempPath()) << "new";
+            file.commit();
+        }
+        EXPECT_EQ(contents(dir / c.file), "new");
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / c.file));
+        for (const auto& [name, to] : c.links) {
+            ASSERT_TRUE(std::filesystem::is_symlink(dir / name)) << name;
+            EXPECT_EQ(std::filesystem::read_symlink(dir / name), to);
+        }
+        EXPECT_EQ(dir.entries(), before);
+        EXPECT_EQ(entriesOf(dir / "other").size(),
+                  std::string(c.file).starts_with("other/") ? 1u : 0u);
+    }
+    const TempDirectory dir;
+    std::filesystem::create_symlink("b.png", dir / "a.png");
+    std::filesystem::create_symlink("a.png", dir / "b.png");
+    try {
+        cli::ReplacementFile loop(dir / "a.png");
+        ADD_FAILURE() << "a loop of links was written";
+    } catch (const cli::Failure& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + cli::quotedPath(dir / "a.png") +
+                                             ": Too many levels of symbolic links");
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "b.png"}));
 }
 
 TEST(ReplacementFile, NewFilesGetTheUsualPermissions) {

@@ -133,6 +133,26 @@ TEST(ToolOutputs, AReplacedOutputKeepsItsPermissionBits) {
     EXPECT_EQ(std::filesystem::status(dir / "out.png").permissions(), std::filesystem::perms(0444));
 }
 
+// An output that is a link is written through: the link stays, and its file, elsewhere, holds
+// the picture with the permission bits it had.
+TEST(ToolOutputs, AnOutputThatIsALinkIsWrittenThrough) {
+    const TempDirectory dir;
+    writeNoise(dir / "in.png", 8);
+    std::filesystem::create_directory(dir / "plates");
+    { std::ofstream(dir / "plates" / "plate.png") << "the previous picture"; }
+    std::filesystem::permissions(dir / "plates" / "plate.png", std::filesystem::perms(0640));
+    std::filesystem::create_symlink("plates/plate.png", dir / "out.png");
+    const ToolRun run =
+        runTool({"render", dir / "in.png", dir / "out.png", "--expand", "2", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(std::filesystem::is_symlink(dir / "out.png"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "out.png"), "plates/plate.png");
+    EXPECT_EQ(readRaw<std::uint8_t>(dir / "plates" / "plate.png").spec.width, 12);
+    EXPECT_EQ(std::filesystem::status(dir / "plates" / "plate.png").permissions(),
+              std::filesystem::perms(0640));
+    EXPECT_EQ(entriesOf(dir / "plates"), std::vector<std::string>{"plate.png"});
+}
+
 // kill -9 leaves the temporary file of the frame in the making; the next run beside it
 // removes it. A file that only looks like one, named as the tool once named them, is not the
 // tool's to remove, even named after a process that has ended.
