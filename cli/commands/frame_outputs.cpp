@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "files/jpeg_xmp.h"
+#include "files/carried_metadata.h"
+#include "files/orientation.h"
 #include "files/output_bands.h"
 
 namespace cli {
@@ -34,8 +35,10 @@ FrameOutputs::FrameOutputs(const std::filesystem::path& input, InputFile& in,
     }
     rows_.setTotal(rows);
 
-    const std::vector<std::string> xmp =
-        in.format == request.format.oiioName ? readJpegXmp(input) : std::vector<std::string>{};
+    const CarriedMetadata metadata =
+        in.parts.empty() ? CarriedMetadata{}
+                         : readCarriedMetadata(input, in.parts.front().turnedUpright,
+                                               swapsSides(orientationOf(in.parts.front().spec)));
     for (std::size_t p = 0; p < in.parts.size(); ++p) {
         std::vector<std::unique_ptr<PreparedFrame>>& frames = prepared[p];
         const FrameGeometry frame = frames.front()->geometry();
@@ -75,7 +78,7 @@ FrameOutputs::FrameOutputs(const std::filesystem::path& input, InputFile& in,
         if (auto notice = compressionNotKept(input, in.format, in.parts[p].spec, layouts[p],
                                              request.format, request.compression))
             messages.push_back(std::move(*notice));
-        parts_.push_back({std::move(spec), layouts[p].places, std::move(imageBands), xmp});
+        parts_.push_back({std::move(spec), layouts[p].places, std::move(imageBands), metadata});
     }
 }
 

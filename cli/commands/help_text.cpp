@@ -91,7 +91,10 @@ Output:
                      for smaller files at about twice the time); TIFF: none, lzw, zip, packbits;
                      OpenEXR: none, rle, zip, zips, piz, pxr24, b44, b44a, dwaa, dwab
                      (default: the input's own in the same format, else zip)
-  --quality Q        JPEG and WebP quality, 1 to 100; default 95
+  --quality Q        JPEG and WebP quality, 1 to 100; default 95 (JPEG's Huffman tables
+                     are optimised for each image: the same pixels in a smaller file)
+  --progressive      JPEG: progressive scans, which a viewer shows coarse first while the
+                     file loads (the same pixels; default: baseline)
 Sequences:
   --frames LIST      the frames to render: A-B, A-B:STEP (every STEP-th), A, or a comma
                      list of them ("1-99:2,100")

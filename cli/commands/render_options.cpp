@@ -89,6 +89,9 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
         } else if (option == "--quality") {
             options.compression.quality =
                 static_cast<int>(parseWholeNumber(option, arguments.takeValue(), 1, 100));
+        } else if (option == "--progressive") {
+            arguments.refuseValue();
+            options.compression.progressive = true;
         } else if (option == "--downsample") {
             options.downsample =
                 static_cast<A_long>(parseWholeNumber(option, arguments.takeValue(), 1, 16));

@@ -19,13 +19,15 @@
 #include "files/dpx_structure.h"
 #include "files/exact_input_check.h"
 #include "files/input_file_check.h"
-#include "files/jpeg_xmp.h"
+#include "files/jpeg_output.h"
 #include "files/orientation.h"
 #include "files/output_format.h"
 #include "files/png_structure.h"
 #include "files/psd_colour_mode.h"
 #include "files/sgi_structure.h"
 #include "files/source_date.h"
+#include "files/webp_chunks.h"
+#include "files/webp_output.h"
 #include "outputs/checked_write_proxy.h"
 #include "outputs/memory_file.h"
 #include "outputs/replacement_file.h"
@@ -273,6 +275,17 @@ bool writePixels(OIIO::ImageOutput& out, const OutputPart& part, ImageBand band,
     return true;
 }
 
+// OpenImageIO's writer of the path's format, or ours where we write the format ourselves.
+std::unique_ptr<OIIO::ImageOutput> createOutput(const std::filesystem::path& path,
+                                                const CarriedMetadata& metadata) {
+    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
+    if (!out) return out;
+    const std::string_view name = out->format_name();
+    if (name == "jpeg") return std::make_unique<JpegOutput>(metadata);
+    if (name == "webp") return std::make_unique<WebpOutput>(metadata);
+    return out;
+}
+
 }  // namespace
 
 int stripRows(const OIIO::ImageSpec& spec, std::string_view format, std::size_t rowBytes,
@@ -353,6 +366,9 @@ InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow wi
         config.attribute(kRawColour, 1);
         scan();
     }
+    // Its reader leaves the container's metadata chunks unread.
+    if (std::string_view(in_->format_name()) == "webp" && !headers_.empty())
+        describeWebpMetadata(path, headers_.front());
     for (const OIIO::ImageSpec& header : headers_) {
         checkReadable(path, header);
         checkLayer(path, layerWindow(header, window));
@@ -448,18 +464,13 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     // Declared in this order so that the writer closes before an unfinished file is removed.
     ReplacementFile file(path);
     CheckedWriteProxy proxy(file.fd());
-    std::unique_ptr<OIIO::ImageOutput> out = OIIO::ImageOutput::create(path.string());
+    std::unique_ptr<OIIO::ImageOutput> out =
+        createOutput(path, parts.empty() ? CarriedMetadata{} : parts.front().metadata);
     // Every writer goes through the proxy, directly or by way of a file in memory.
     const OutputFormat* format = out ? knownFormat(out->format_name()) : nullptr;
     std::optional<MemoryFile> inMemory;
     if (format != nullptr && format->writtenInMemory) inMemory.emplace(quotedPath(path));
-    std::optional<JpegXmpProxy> xmp;
-    if (format != nullptr && format->keepsXmpSegments && !parts.empty() &&
-        !parts.front().jpegXmp.empty())
-        xmp.emplace(proxy, parts.front().jpegXmp);
-    OIIO::Filesystem::IOProxy* target =
-        xmp ? static_cast<OIIO::Filesystem::IOProxy*>(&*xmp) : &proxy;
-    if (!out || (!inMemory && !out->set_ioproxy(target)))
+    if (!out || (!inMemory && !out->set_ioproxy(&proxy)))
         throw Failure("cannot write " + quotedPath(path) + ": " + firstLine(OIIO::geterror()));
     // A failed write is the cause of whatever the writer reports after it.
     const auto fail = [&] {
@@ -498,7 +509,6 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
         if (!written) throw fail();
     }
     const bool closed = out->close();
-    if (xmp) xmp->close();  // the rest of a header the writer left unfinished
     if (!closed || proxy.failure() || (inMemory && !inMemory->copyTo(proxy))) throw fail();
     if (format != nullptr && format->recordsFileName &&
         (!recordDpxFileName(proxy, path.filename().string()) ||

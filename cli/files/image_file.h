@@ -17,6 +17,7 @@
 
 #include "base/sample_depth.h"
 #include "base/tool_image.h"
+#include "files/carried_metadata.h"
 #include "files/channel_mapping.h"
 #include "files/dpx_orientation.h"
 #include "files/layer_window.h"
@@ -121,7 +122,7 @@ struct OutputPart {
     OIIO::ImageSpec spec;              // as the file will describe it; tiled if tile_width
     std::vector<ChannelPlace> places;  // one per channel of spec
     ImageBands bands;                  // the host images, spec.height rows in all
-    std::vector<std::string> jpegXmp;  // a JPEG's XMP segments, written as they are
+    CarriedMetadata metadata;          // the input's, as it stores it (a first subimage's)
 };
 
 // The rows of each strip in which writeImageFile hands a subimage of `spec` to the encoder of

@@ -28,7 +28,7 @@ const OutputFormat kFormats[] = {
      .maxChannels = 3,
      .holdsGrey = true,
      .compression = CompressionChoice::kQuality,
-     .keepsXmpSegments = true},
+     .progressiveScans = true},
     {.name = "WebP",
      .oiioName = "webp",
      .extensions = {".webp"},
@@ -152,6 +152,8 @@ void checkCompression(const OutputFormat& format, const Compression& compression
             (format.compression == CompressionChoice::kLevel ? " (--compression 0-9 sets its level)"
              : format.compression == CompressionChoice::kNone ? " and stored uncompressed"
                                                               : " (see --compression)"));
+    if (compression.progressive && !format.progressiveScans)
+        throw UsageError("--progressive applies to JPEG; " + name + " has no progressive scans");
     if (!compression.method) return;
     if (format.compression == CompressionChoice::kQuality)
         throw UsageError("--compression does not apply to " + name + ": use --quality 1-100");

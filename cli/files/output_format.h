@@ -60,6 +60,7 @@ struct OutputFormat {
     std::vector<std::string_view> bilevelMethods;
     bool holdsBilevel = false;       // 1-bit images
     bool holdsChannelNames = false;  // channel names beside grey, RGB and alpha
+    bool progressiveScans = false;   // written in progressive scans on request
     std::string_view halfAttribute;  // what asks the writer for half floats, if anything
     // Its library writes by path, through file calls of its own that leave failed writes at
     // close unseen, and through a proxy damages what it reads back: so it writes a file in
@@ -72,8 +73,6 @@ struct OutputFormat {
     // Its writer records the time of writing as the creation time of an image that records
     // none, unless it is given one (see source_date.h).
     bool stampsWritingTime = false;
-    // An input of the same format keeps its XMP segments byte for byte (see jpeg_xmp.h).
-    bool keepsXmpSegments = false;
     bool threadPool = false;  // coded in blocks of rows on a pool of threads for the process
     // Its encoder stores the edge tiles whole, padding and all, and its library stages a
     // partial tile in memory it leaves unset: so the tool hands over whole tiles, padded
@@ -101,9 +100,11 @@ const OutputFormat* knownFormat(std::string_view oiioName);
 struct Compression {
     std::optional<std::string> method;  // --compression: a PNG level or a method's name
     std::optional<int> quality;         // --quality, 1 to 100, for lossy formats
+    bool progressive = false;           // --progressive, for JPEG
 };
 
-// Throws UsageError when the format takes neither the method nor a quality as asked.
+// Throws UsageError when the format takes neither the method nor a quality as asked, or
+// progressive scans when asked.
 void checkCompression(const OutputFormat& format, const Compression& compression);
 
 // PNG's zlib level when none is asked. Below kPngLevelChoosingFilters every row is filtered

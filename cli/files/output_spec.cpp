@@ -7,6 +7,7 @@
 
 #include "base/cli_error.h"
 #include "files/exact_input_check.h"
+#include "files/jpeg_output.h"
 #include "files/orientation.h"
 
 namespace cli {
@@ -306,6 +307,7 @@ OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const O
     } else if (format.compression == CompressionChoice::kQuality) {
         const int quality = compression.quality.value_or(kDefaultQuality);
         out.attribute("compression", std::string(format.oiioName) + ":" + std::to_string(quality));
+        if (compression.progressive) out.attribute(kProgressiveAttribute, 1);
     } else if (compression.method) {
         out.attribute("compression", *compression.method);
     }

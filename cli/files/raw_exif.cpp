@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <vector>
+#include <utility>
+
+#include "files/webp_chunks.h"
 
 namespace cli {
 namespace {
@@ -77,22 +79,6 @@ std::optional<std::string> jpegExif(std::ifstream& in, std::uintmax_t fileSize) 
         std::optional<std::string> payload = readBytes(in, size - 2, fileSize);
         if (!payload) return std::nullopt;
         if (kind == kApp1 && payload->starts_with(kExifPrefix)) return exifBlock(*payload);
-    }
-}
-
-// A RIFF file's chunks after "WEBP": the payload of its EXIF chunk.
-std::optional<std::string> webpExif(std::ifstream& in, std::uintmax_t fileSize) {
-    for (;;) {
-        char header[8];
-        if (!in.read(header, 8)) return std::nullopt;
-        const std::uint32_t size = littleEndian(std::string_view(header + 4, 4));
-        if (std::string_view(header, 4) == "EXIF") {
-            std::optional<std::string> payload = readBytes(in, size, fileSize);
-            return payload ? exifBlock(*payload) : std::nullopt;
-        }
-        const std::uintmax_t skip = size + (size & 1u);  // chunks are padded to even sizes
-        if (skip > fileSize) return std::nullopt;
-        in.seekg(static_cast<std::streamoff>(skip), std::ios::cur);
     }
 }
 
@@ -172,9 +158,10 @@ std::optional<std::string> readRawExif(const std::filesystem::path& path) {
     if (!in.read(start + 2, 6)) return std::nullopt;
     if (std::string_view(start, 8) == kPngSignature) return pngExif(in, fileSize);
     if (!in.read(start + 8, 4)) return std::nullopt;
-    if (std::string_view(start, 4) == "RIFF" && std::string_view(start + 8, 4) == "WEBP")
-        return webpExif(in, fileSize);
-    return std::nullopt;
+    if (std::string_view(start, 4) != "RIFF" || std::string_view(start + 8, 4) != "WEBP")
+        return std::nullopt;
+    std::optional<std::string> chunk = readWebpChunk(path, "EXIF");
+    return chunk ? exifBlock(std::move(*chunk)) : std::nullopt;
 }
 
 std::string uprightExif(std::string exif, bool sidesSwapped) {

@@ -1,0 +1,39 @@
+#include "files/carried_metadata.h"
+
+#include <OpenImageIO/tiffutils.h>
+
+#include "files/raw_exif.h"
+#include "files/webp_chunks.h"
+
+namespace cli {
+
+CarriedMetadata readCarriedMetadata(const std::filesystem::path& path, bool turnedUpright,
+                                    bool sidesSwapped) {
+    CarriedMetadata metadata;
+    metadata.exif = readRawExif(path);
+    if (metadata.exif && turnedUpright)
+        metadata.exif = uprightExif(std::move(*metadata.exif), sidesSwapped);
+    metadata.jpegSegments = readJpegSegments(path);
+    metadata.xmp = metadata.jpegSegments.empty() ? readWebpChunk(path, "XMP ")
+                                                 : xmpPacket(metadata.jpegSegments);
+    return metadata;
+}
+
+std::optional<std::string> exifFor(const CarriedMetadata& metadata, const OIIO::ImageSpec& spec) {
+    if (metadata.exif) return metadata.exif;
+    std::vector<char> block;
+    OIIO::encode_exif(spec, block);
+    // A header and an empty directory.
+    constexpr std::size_t kEmpty = 14;
+    if (block.size() <= kEmpty) return std::nullopt;
+    return std::string(block.begin(), block.end());
+}
+
+std::optional<std::string> xmpFor(const CarriedMetadata& metadata, const OIIO::ImageSpec& spec) {
+    if (metadata.xmp) return metadata.xmp;
+    std::string packet = OIIO::encode_xmp(spec, true);
+    if (packet.empty()) return std::nullopt;
+    return packet;
+}
+
+}  // namespace cli
