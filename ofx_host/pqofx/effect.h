@@ -106,6 +106,10 @@ public:
         double pixelAspect = 1.0;
         OfxPointD renderScale{1.0, 1.0};  // of the images it hands out
         ImageFault fault = ImageFault::kNone;
+        // In an OpenCL render: the image's copy on the device, which the image's properties
+        // name instead of its memory (the data a buffer, rows `deviceRowBytes` apart).
+        void* deviceBuffer = nullptr;
+        int deviceRowBytes = 0;
     };
     Binding binding() const;
     void bind(const Binding& binding);

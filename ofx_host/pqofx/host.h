@@ -17,6 +17,8 @@ namespace pqofx {
 struct HostOptions {
     // Suites that fetchSuite answers with null, at every version, as a host without them.
     std::vector<std::string> omittedSuites;
+    // The host says that it renders on OpenCL buffers (ActionArgs::openCl).
+    bool openClRender = false;
 };
 
 struct ImageCounts {

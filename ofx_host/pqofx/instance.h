@@ -9,6 +9,7 @@
 #include "ofx_core.h"
 #include "pqofx/effect.h"
 #include "pqofx/host_image.h"
+#include "pqofx/opencl_device.h"
 #include "pqofx/property_set.h"
 
 namespace pqofx {
@@ -18,6 +19,8 @@ class Plugin;
 struct ActionArgs {
     OfxTime time = 0.0;
     OfxPointD renderScale{1.0, 1.0};
+    // A render on OpenCL (its queue and the images' device copies); null: on the CPU.
+    const OpenClRender* openCl = nullptr;
 };
 
 // The region of an image of these pixel bounds in canonical coordinates, at full resolution:
@@ -68,6 +71,9 @@ public:
                          OfxTime& time);
     // Renders the window into `output` (bound to the output clip for the call; several
     // renders at once may share it); the source images are handed out at args' render scale.
+    // With args.openCl, the images handed out are the device copies, the render's arguments
+    // enable OpenCL with the queue, and once the render succeeds the window is read back from
+    // the output's device copy into `output`.
     OfxStatus render(const ActionArgs& args, const OfxRectI& window, HostImage& output,
                      ImageFault outputFault = ImageFault::kNone);
     // Any action with this instance as its handle.

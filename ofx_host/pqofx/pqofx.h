@@ -7,6 +7,7 @@
 #include "pqofx/host_image.h"
 #include "pqofx/instance.h"
 #include "pqofx/multithread.h"
+#include "pqofx/opencl_device.h"
 #include "pqofx/pixels.h"
 #include "pqofx/plugin.h"
 #include "pqofx/property_set.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "ofx_gpu_render.h"
 #include "ofx_image_effect.h"
 #include "suites.h"
 
@@ -41,7 +42,7 @@ const void* fetchSuiteOfHost(OfxPropertySetHandle hostProperties, const char* na
     return host != nullptr && name != nullptr ? host->fetchSuite(name, version) : nullptr;
 }
 
-void defineHostProperties(PropertySet& props) {
+void defineHostProperties(PropertySet& props, const HostOptions& options) {
     props.define(kOfxPropType, std::vector<std::string>{kOfxTypeImageEffectHost});
     props.define(kOfxPropName, std::vector<std::string>{"net.parquell.OfxTestHost"});
     props.define(kOfxPropLabel, std::vector<std::string>{"Parquell test host"});
@@ -62,6 +63,8 @@ void defineHostProperties(PropertySet& props) {
         std::vector<std::string>{kOfxImageEffectContextFilter, kOfxImageEffectContextGeneral});
     props.define(kOfxImageEffectPropSupportedPixelDepths,
                  std::vector<std::string>{kOfxBitDepthByte, kOfxBitDepthShort, kOfxBitDepthFloat});
+    props.define(kOfxImageEffectPropOpenCLRenderSupported,
+                 std::vector<std::string>{options.openClRender ? "true" : "false"});
 }
 
 struct SuiteEntry {
@@ -88,7 +91,7 @@ const SuiteEntry kSuites[] = {
 }  // namespace
 
 Host::Host(HostOptions options) : options_(std::move(options)) {
-    defineHostProperties(properties_);
+    defineHostProperties(properties_, options_);
     record_.host = properties_.handle();
     record_.fetchSuite = fetchSuiteOfHost;
     const std::lock_guard lock(hostsMutex());

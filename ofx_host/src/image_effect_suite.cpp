@@ -76,10 +76,13 @@ std::unique_ptr<PropertySet> imageProperties(const Clip::Binding& binding, bool 
     props->define(kOfxImageEffectPropRenderScale,
                   std::vector<double>{binding.renderScale.x, binding.renderScale.y});
     props->define(kOfxImagePropPixelAspectRatio, std::vector<double>{binding.pixelAspect});
-    props->define(kOfxImagePropData, std::vector<void*>{nullData ? nullptr : image.data()});
+    void* data = binding.deviceBuffer != nullptr ? binding.deviceBuffer : image.data();
+    props->define(kOfxImagePropData, std::vector<void*>{nullData ? nullptr : data});
     props->define(kOfxImagePropBounds, bounds);
     props->define(kOfxImagePropRegionOfDefinition, bounds);
-    props->define(kOfxImagePropRowBytes, std::vector<int>{image.rowBytes()});
+    props->define(kOfxImagePropRowBytes,
+                  std::vector<int>{binding.deviceBuffer != nullptr ? binding.deviceRowBytes
+                                                                   : image.rowBytes()});
     props->define(kOfxImagePropField, std::vector<std::string>{kOfxImageFieldNone});
     props->define(
         kOfxImagePropUniqueIdentifier,

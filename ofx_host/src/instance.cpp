@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ofx_gpu_render.h"
 #include "ofx_image_effect.h"
 #include "pqofx/plugin.h"
 
@@ -180,6 +181,8 @@ OfxStatus Instance::render(const ActionArgs& args, const OfxRectI& window, HostI
     if (source != nullptr) {
         Clip::Binding binding = source->binding();
         binding.renderScale = args.renderScale;
+        binding.deviceBuffer = args.openCl != nullptr ? args.openCl->source->buffer() : nullptr;
+        binding.deviceRowBytes = args.openCl != nullptr ? args.openCl->source->rowBytes() : 0;
         source->bind(binding);
     }
     Clip* outputClip = effect_->findClip(kOfxImageEffectOutputClipName);
@@ -188,6 +191,8 @@ OfxStatus Instance::render(const ActionArgs& args, const OfxRectI& window, HostI
     binding.image = &output;
     binding.renderScale = args.renderScale;
     binding.fault = outputFault;
+    binding.deviceBuffer = args.openCl != nullptr ? args.openCl->output->buffer() : nullptr;
+    binding.deviceRowBytes = args.openCl != nullptr ? args.openCl->output->rowBytes() : 0;
     binding.pixelAspect = source != nullptr ? source->binding().pixelAspect : 1.0;
     const OfxRectD scaled = canonicalRegion(output.bounds(), binding.pixelAspect);
     binding.regionOfDefinition = {scaled.x1 / args.renderScale.x, scaled.y1 / args.renderScale.y,
@@ -198,7 +203,14 @@ OfxStatus Instance::render(const ActionArgs& args, const OfxRectI& window, HostI
     defineWindowArgs(in, args, window);
     in.define(kOfxImageEffectPropSequentialRenderStatus, std::vector<int>{0});
     in.define(kOfxImageEffectPropInteractiveRenderStatus, std::vector<int>{0});
-    return sendAction(kOfxImageEffectActionRender, &in, nullptr);
+    in.define(kOfxImageEffectPropOpenCLEnabled, std::vector<int>{args.openCl != nullptr ? 1 : 0});
+    if (args.openCl == nullptr) return sendAction(kOfxImageEffectActionRender, &in, nullptr);
+
+    in.define(kOfxImageEffectPropOpenCLCommandQueue,
+              std::vector<void*>{static_cast<void*>(args.openCl->queue->handle())});
+    const OfxStatus status = sendAction(kOfxImageEffectActionRender, &in, nullptr);
+    if (status == kOfxStatOK) args.openCl->output->readWindow(*args.openCl->queue, output, window);
+    return status;
 }
 
 }  // namespace pqofx

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "ofx_gpu_render.h"
 #include "ofx_identity.h"
 #include "parameter_definitions.h"
 #include "property_set.h"
@@ -55,6 +56,9 @@ OfxStatus describeEffect(const HostSuites& suites, OfxImageEffectHandle descript
     effect.setString(kOfxImageEffectPluginRenderThreadSafety, kOfxImageEffectRenderFullySafe);
     // The plug-in splits each render over the host's threads itself.
     effect.setInt(kOfxImageEffectPluginPropHostFrameThreading, 0);
+    // Renders on the host's OpenCL buffers too, and on the CPU wherever the host does not
+    // enable OpenCL.
+    effect.setString(kOfxImageEffectPropOpenCLRenderSupported, "true");
     return kOfxStatOK;
 }
 

@@ -43,6 +43,14 @@ FetchedImage::~FetchedImage() {
 }
 
 OfxStatus FetchedImage::readPixels(ImagePixels& pixels) const {
+    return read(pixels, Memory::kHost);
+}
+
+OfxStatus FetchedImage::readBuffer(ImagePixels& pixels) const {
+    return read(pixels, Memory::kDeviceBuffer);
+}
+
+OfxStatus FetchedImage::read(ImagePixels& pixels, Memory memory) const {
     if (handle_ == nullptr) return kOfxStatFailed;
     const PropertySet image(*suites_->property, handle_);
     const std::optional<std::string_view> components =
@@ -66,8 +74,12 @@ OfxStatus FetchedImage::readPixels(ImagePixels& pixels) const {
         if (*data == nullptr || std::llabs(std::int64_t{*rowBytes}) < width * bytes) {
             return kOfxStatFailed;
         }
-        if (reinterpret_cast<std::uintptr_t>(*data) % static_cast<std::uintptr_t>(channel) != 0 ||
-            *rowBytes % channel != 0) {
+        if (*rowBytes % channel != 0) return kOfxStatFailed;
+        if (memory == Memory::kDeviceBuffer) {
+            // A handle, not an address: its pixels' alignment is the offsets'.
+            if (*rowBytes < 0) return kOfxStatFailed;
+        } else if (reinterpret_cast<std::uintptr_t>(*data) % static_cast<std::uintptr_t>(channel) !=
+                   0) {
             return kOfxStatFailed;
         }
     }

@@ -37,7 +37,14 @@ public:
     // pixel aligned for its channels (else kOfxStatFailed).
     OfxStatus readPixels(ImagePixels& pixels) const;
 
+    // The same for an image that an OpenCL render hands as a buffer: `data` is the buffer's
+    // handle, whose first byte is the bottom-left pixel, and rows go up (rowBytes > 0).
+    OfxStatus readBuffer(ImagePixels& pixels) const;
+
 private:
+    enum class Memory { kHost, kDeviceBuffer };
+    OfxStatus read(ImagePixels& pixels, Memory memory) const;
+
     const HostSuites* suites_;
     OfxPropertySetHandle handle_ = nullptr;
 };

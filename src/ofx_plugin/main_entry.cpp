@@ -7,6 +7,7 @@
 #include "describe.h"
 #include "host_suites.h"
 #include "instance_actions.h"
+#include "opencl_programs.h"
 #include "region_actions.h"
 #include "render_action.h"
 
@@ -18,7 +19,12 @@ OfxStatus dispatch(std::string_view action, OfxImageEffectHandle effect,
                    OfxPropertySetHandle inArgs, OfxPropertySetHandle outArgs) {
     const std::optional<HostSuites> suites = fetchHostSuites(gHost.load());
     if (!suites) return kOfxStatErrMissingHostFeature;
-    if (action == kOfxActionLoad || action == kOfxActionUnload) return kOfxStatOK;
+    if (action == kOfxActionLoad) return kOfxStatOK;
+    // The OpenCL programs are the one thing the plug-in keeps between actions.
+    if (action == kOfxActionUnload || action == kOfxActionPurgeCaches) {
+        releaseRenderPrograms();
+        return kOfxStatOK;
+    }
     if (effect == nullptr) return kOfxStatErrBadHandle;
 
     if (action == kOfxActionDescribe) return describeEffect(*suites, effect);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ofx_gpu_render.h"
+#include "opencl_render.h"
 #include "property_set.h"
 #include "source_clip.h"
 #include "tile_settings.h"
@@ -34,41 +36,40 @@ RenderWindow windowInOutput(const OfxRectI& window, const OfxRectI& output) {
     return {column(window.x1), row(window.y2), column(window.x2), row(window.y1)};
 }
 
-// The source's pixels as the engine's input record, seen from its top row; the tiles are
-// sized from its width and height.
-PF_EffectWorld engineInput(const TopDownImage& source) {
-    PF_EffectWorld input{};
-    input.data = reinterpret_cast<PF_PixelPtr>(source.topRow);
-    input.rowbytes = static_cast<A_long>(source.rowBytes);
-    input.width = source.width;
-    input.height = source.height;
-    return input;
-}
-
 }  // namespace
+
+RenderPlan planRender(const EffectSettings& settings, const OfxRectI& source,
+                      const OfxRectI& output, const OfxRectI& window) {
+    RenderPlan plan{};
+    plan.window = windowInOutput(window, output);
+    // Where the source's top-left pixel lies in the output view.
+    plan.sourceLeft = std::int64_t{source.x1} - output.x1;
+    plan.sourceTop = std::int64_t{output.y2} - source.y2;
+    // The tiles are sized from the source's width and height.
+    PF_EffectWorld input{};
+    input.width = source.x2 - source.x1;
+    input.height = source.y2 - source.y1;
+    if (input.width < 1 || input.height < 1) {
+        plan.kind = RenderKind::Cleared;
+    } else if (settings.mode == TILING_NONE) {
+        plan.kind = RenderKind::Untiled;
+    } else {
+        plan.kind = RenderKind::Tiled;
+        plan.settings = makeTileRenderInfo(settings.blendFraction, settings.mode, input,
+                                           plan.sourceLeft, plan.sourceTop);
+        plan.settings.input = nullptr;
+    }
+    return plan;
+}
 
 OfxStatus renderPixels(const EffectSettings& settings, const ImagePixels& source,
                        const ImagePixels& output, const OfxRectI& window,
                        const OfxMultiThreadSuiteV1* threads) {
     RenderJob job{};
+    job.plan = planRender(settings, source.bounds, output.bounds, window);
     job.depth = output.depth;
     job.source = topDownView(source);
     job.output = topDownView(output);
-    job.window = windowInOutput(window, output.bounds);
-    // Where the source's top-left pixel lies in the output view.
-    job.sourceLeft = std::int64_t{source.bounds.x1} - output.bounds.x1;
-    job.sourceTop = std::int64_t{output.bounds.y2} - source.bounds.y2;
-
-    PF_EffectWorld input = engineInput(job.source);
-    if (job.source.width < 1 || job.source.height < 1) {
-        job.kind = RenderKind::Cleared;
-    } else if (settings.mode == TILING_NONE) {
-        job.kind = RenderKind::Untiled;
-    } else {
-        job.kind = RenderKind::Tiled;
-        job.settings = makeTileRenderInfo(settings.blendFraction, settings.mode, input,
-                                          job.sourceLeft, job.sourceTop);
-    }
     return renderJob(job, threads) ? kOfxStatOK : kOfxStatFailed;
 }
 
@@ -88,12 +89,34 @@ OfxStatus renderFrame(const HostSuites& suites, OfxImageEffectHandle instance,
         suites, clipNamed(suites, instance, kOfxImageEffectSimpleSourceClipName), time);
     if (!output.exists() || !source.exists()) return kOfxStatFailed;
 
+    const OfxRectI renderWindow{(*window)[0], (*window)[1], (*window)[2], (*window)[3]};
+    const PropertySet args(*suites.property, inArgs);
+    const bool onDevice = args.getInt(kOfxImageEffectPropOpenCLEnabled).value_or(0) != 0;
+
     ImagePixels outputPixels{};
     ImagePixels sourcePixels{};
-    if (const OfxStatus status = output.readPixels(outputPixels)) return status;
-    if (const OfxStatus status = source.readPixels(sourcePixels)) return status;
+    if (const OfxStatus status =
+            onDevice ? output.readBuffer(outputPixels) : output.readPixels(outputPixels)) {
+        return status;
+    }
+    if (const OfxStatus status =
+            onDevice ? source.readBuffer(sourcePixels) : source.readPixels(sourcePixels)) {
+        return status;
+    }
     if (outputPixels.depth != sourcePixels.depth) return kOfxStatErrImageFormat;
+    if (!onDevice) {
+        return renderPixels(*settings, sourcePixels, outputPixels, renderWindow,
+                            suites.multiThread);
+    }
 
-    const OfxRectI renderWindow{(*window)[0], (*window)[1], (*window)[2], (*window)[3]};
-    return renderPixels(*settings, sourcePixels, outputPixels, renderWindow, suites.multiThread);
+    const auto queue = args.getPointer(kOfxImageEffectPropOpenCLCommandQueue);
+    const DeviceRenderOutcome outcome = renderOnDevice(
+        opencl::systemLibrary(), static_cast<opencl::cl_command_queue>(queue.value_or(nullptr)),
+        planRender(*settings, sourcePixels.bounds, outputPixels.bounds, renderWindow), sourcePixels,
+        outputPixels);
+    if (outcome.status != kOfxStatOK && suites.message != nullptr) {
+        suites.message->message(instance, kOfxMessageError, "parquell.opencl", "%s",
+                                outcome.message.c_str());
+    }
+    return outcome.status;
 }

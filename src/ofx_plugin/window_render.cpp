@@ -18,7 +18,7 @@ bool renderTiledRows(const RenderJob& job, const RenderWindow& rows) {
     const TopDownImage& source = job.source;
     const PixelView<const Pixel> sourceView{reinterpret_cast<const Pixel*>(source.topRow),
                                             source.rowBytes, source.width, source.height};
-    return renderRowSpans<Pixel>(job.settings, sourceView, viewOf<Pixel>(job.output), rows);
+    return renderRowSpans<Pixel>(job.plan.settings, sourceView, viewOf<Pixel>(job.output), rows);
 }
 
 unsigned char* pixelAt(const TopDownImage& image, std::int64_t x, std::int64_t y,
@@ -30,25 +30,25 @@ unsigned char* pixelAt(const TopDownImage& image, std::int64_t x, std::int64_t y
 // every depth) elsewhere.
 void copyRowsIntoPlace(const RenderJob& job, const RenderWindow& rows) {
     const std::size_t bytes = pixelBytes(job.depth);
-    const bool hasSource = job.kind == RenderKind::Untiled;
+    const bool hasSource = job.plan.kind == RenderKind::Untiled;
     for (std::int64_t y = rows.top; y < rows.bottom; ++y) {
         unsigned char* row = pixelAt(job.output, rows.left, y, bytes);
         const auto width = static_cast<std::size_t>(rows.right - rows.left);
         std::memset(row, 0, width * bytes);
-        const std::int64_t sourceRow = y - job.sourceTop;
+        const std::int64_t sourceRow = y - job.plan.sourceTop;
         if (!hasSource || sourceRow < 0 || sourceRow >= job.source.height) continue;
-        const std::int64_t left = std::max<std::int64_t>(rows.left, job.sourceLeft);
+        const std::int64_t left = std::max<std::int64_t>(rows.left, job.plan.sourceLeft);
         const std::int64_t right =
-            std::min<std::int64_t>(rows.right, job.sourceLeft + job.source.width);
+            std::min<std::int64_t>(rows.right, job.plan.sourceLeft + job.source.width);
         if (left >= right) continue;
         std::memcpy(pixelAt(job.output, left, y, bytes),
-                    pixelAt(job.source, left - job.sourceLeft, sourceRow, bytes),
+                    pixelAt(job.source, left - job.plan.sourceLeft, sourceRow, bytes),
                     static_cast<std::size_t>(right - left) * bytes);
     }
 }
 
 bool renderRows(const RenderJob& job, const RenderWindow& rows) {
-    if (job.kind != RenderKind::Tiled) {
+    if (job.plan.kind != RenderKind::Tiled) {
         copyRowsIntoPlace(job, rows);
         return true;
     }
@@ -77,7 +77,7 @@ struct BandedJob {
 void renderBand(unsigned int index, unsigned int count, void* arg) {
     auto& banded = *static_cast<BandedJob*>(arg);
     if (count == 0 || index >= count) return;
-    if (!renderRows(*banded.job, bandOf(banded.job->window, index, count))) {
+    if (!renderRows(*banded.job, bandOf(banded.job->plan.window, index, count))) {
         banded.failed.store(true, std::memory_order_relaxed);
     }
 }
@@ -96,8 +96,9 @@ TopDownImage topDownView(const ImagePixels& image) {
 }
 
 bool renderJob(const RenderJob& job, const OfxMultiThreadSuiteV1* threads) {
-    const std::int64_t rows = std::int64_t{job.window.bottom} - job.window.top;
-    if (rows <= 0 || job.window.right <= job.window.left) return true;
+    const RenderWindow& window = job.plan.window;
+    const std::int64_t rows = std::int64_t{window.bottom} - window.top;
+    if (rows <= 0 || window.right <= window.left) return true;
     unsigned int cpus = 1;
     if (threads != nullptr && threads->multiThreadNumCPUs(&cpus) != kOfxStatOK) cpus = 1;
     const auto bands = static_cast<unsigned int>(
@@ -110,5 +111,5 @@ bool renderJob(const RenderJob& job, const OfxMultiThreadSuiteV1* threads) {
         // The host could not run the threads: every row again on this one, which writes the
         // same pixels whatever part the host did run.
     }
-    return renderRows(job, job.window);
+    return renderRows(job, window);
 }

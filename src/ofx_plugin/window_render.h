@@ -27,16 +27,22 @@ enum class RenderKind {
     Cleared,  // no source pixels: transparent black
 };
 
-struct RenderJob {
+// What a render's pixels are, whatever memory its images are in: the plan that the CPU
+// render and the OpenCL render both carry out.
+struct RenderPlan {
     RenderKind kind;
-    SampleDepth depth;
-    TileRenderInfo settings;  // for Tiled
-    TopDownImage source;
-    TopDownImage output;
-    RenderWindow window;  // inside the output
+    TileRenderInfo settings;  // for Tiled; its input is not set (the source stands in for it)
+    RenderWindow window;      // inside the output
     // Where the source's top-left pixel lies in the output, for Untiled.
     std::int64_t sourceLeft;
     std::int64_t sourceTop;
+};
+
+struct RenderJob {
+    RenderPlan plan;
+    SampleDepth depth;
+    TopDownImage source;
+    TopDownImage output;
 };
 
 // Renders the job's window, on the host's threads when it offers them (nullptr: this thread

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ofx_core.h"
+#include "ofx_gpu_render.h"
 #include "ofx_image_effect.h"
 
 namespace {
@@ -26,8 +27,10 @@ TEST(OfxNames, StatusCodesAreDistinct) {
                                     kOfxStatReplyYes,
                                     kOfxStatReplyNo,
                                     kOfxStatReplyDefault,
-                                    kOfxStatErrImageFormat};
-    EXPECT_EQ(codes.size(), 16u);
+                                    kOfxStatErrImageFormat,
+                                    kOfxStatGPUOutOfMemory,
+                                    kOfxStatGPURenderFailed};
+    EXPECT_EQ(codes.size(), 18u);
 }
 
 TEST(OfxNames, ActionNamesAreDistinct) {

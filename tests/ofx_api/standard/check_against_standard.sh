@@ -11,7 +11,7 @@ if [ -z "${OFX_INCLUDE_DIR:-}" ]; then
   exit 77
 fi
 for header in ofxCore.h ofxProperty.h ofxImageEffect.h ofxParam.h ofxMemory.h \
-              ofxMultiThread.h ofxMessage.h; do
+              ofxMultiThread.h ofxMessage.h ofxGPURender.h; do
   if [ ! -f "$OFX_INCLUDE_DIR/$header" ]; then
     echo "OFX_INCLUDE_DIR ($OFX_INCLUDE_DIR) holds no $header" >&2
     exit 1

@@ -186,7 +186,14 @@
     X(kOfxParamPropDisplayMax) \
     X(kOfxParamPropIncrement) \
     X(kOfxParamPropDigits) \
-    X(kOfxPropertySuite)
+    X(kOfxPropertySuite) \
+    X(kOfxImageEffectPropOpenCLRenderSupported) \
+    X(kOfxImageEffectPropOpenCLSupported) \
+    X(kOfxImageEffectPropOpenCLImage) \
+    X(kOfxImageEffectPropOpenCLEnabled) \
+    X(kOfxImageEffectPropOpenCLCommandQueue) \
+    X(kOfxStatGPUOutOfMemory) \
+    X(kOfxStatGPURenderFailed)
 
 #define PARQUELL_OFX_DOCUMENTED_NAMES(X) \
     X(kOfxGetNumberOfPluginsName, "OfxGetNumberOfPlugins") \

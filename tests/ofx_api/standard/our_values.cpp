@@ -1,6 +1,7 @@
 #include "named_value.h"
 #include "ofx_api_names.h"
 #include "ofx_core.h"
+#include "ofx_gpu_render.h"
 #include "ofx_image_effect.h"
 #include "ofx_memory.h"
 #include "ofx_message.h"

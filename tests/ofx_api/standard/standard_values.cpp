@@ -1,4 +1,5 @@
 #include <ofxCore.h>
+#include <ofxGPURender.h>
 #include <ofxImageEffect.h>
 #include <ofxMemory.h>
 #include <ofxMessage.h>

@@ -1,0 +1,2 @@
+// Compiles the header on its own: it includes everything it needs.
+#include "ofx_gpu_render.h"
