@@ -130,7 +130,9 @@ public:
         for (const std::string& message : messages)
             if (shown.insert(message).second)
                 std::fprintf(stderr, "parquell render: warning: %s\n", message.c_str());
-        for (const std::string& note : written.notes())
+        std::vector<std::string> notes = written.notes();
+        for (std::string& note : runner.notes()) notes.push_back(std::move(note));
+        for (const std::string& note : notes)
             if (!options_.quiet && shown.insert(note).second)
                 std::fprintf(stderr, "parquell render: note: %s\n", note.c_str());
         if (!options_.quiet) {
@@ -180,8 +182,8 @@ private:
     // The module of the chosen host: the one --module names, else the tool's own.
     std::unique_ptr<FrameRenderer> makeRenderer() const {
         if (options_.plugin == EffectPlugin::kOfx)
-            return std::make_unique<OfxEffectRunner>(options_.module ? *options_.module
-                                                                     : defaultBundlePath());
+            return std::make_unique<OfxEffectRunner>(
+                options_.module ? *options_.module : defaultBundlePath(), options_.gpu);
         return std::make_unique<EffectRunner>(options_.modulePath());
     }
 

@@ -81,6 +81,11 @@ Rendering:
                      the OpenFX plug-in (ofx, the tool's own Parquell.ofx.bundle, or the
                      bundle that --module names), which makes the same pictures; ofx
                      renders at 8 bits or float, not with --depth 16 or --classic
+  --gpu              render through the OpenFX plug-in (--plugin ofx, which it implies) on
+                     the machine's OpenCL device, a GPU where there is one, handing it
+                     OpenCL buffers as an OpenFX host does: the same files; a note names
+                     the device. A render the device cannot do (one that blends, on a
+                     device without double precision) renders on the CPU, with a warning
   --threads N        threads per frame; default: all cores (in a sequence, its share)
 Output:
   --out-depth 8|10|16|half|32

@@ -52,6 +52,7 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
     RenderOptions options;
     std::vector<std::string> positional;
     Arguments arguments(args);
+    bool pluginGiven = false;
     while (!arguments.empty()) {
         if (!arguments.nextIsOption()) {
             if (!arguments.empty()) positional.emplace_back(arguments.takePositional());
@@ -100,6 +101,10 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             options.acceptCap = true;
         } else if (option == "--plugin") {
             options.plugin = parsePlugin(arguments.takeValue());
+            pluginGiven = true;
+        } else if (option == "--gpu") {
+            arguments.refuseValue();
+            options.gpu = true;
         } else if (option == "--classic") {
             arguments.refuseValue();
             options.classic = true;
@@ -126,13 +131,22 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
                          " given)");
     options.input = positional[0];
     options.output = positional[1];
+    if (options.gpu) {
+        if (options.plugin == EffectPlugin::kAex && pluginGiven)
+            throw UsageError(
+                "--gpu renders through the OpenFX plug-in on OpenCL, which the After Effects "
+                "module has no path for: not with --plugin aex");
+        options.plugin = EffectPlugin::kOfx;
+    }
     if (options.plugin == EffectPlugin::kOfx) {
+        const std::string plugin = options.gpu ? "--gpu" : "--plugin ofx";
         if (options.classic)
-            throw UsageError("--classic is the After Effects host's; not with --plugin ofx");
+            throw UsageError("--classic is the After Effects host's; not with " + plugin);
         if (options.depth == pqhost::Depth::k16)
             throw UsageError(
                 "--depth 16 runs the After Effects host's 16-bit pixels (0 to 32768), which the "
-                "OpenFX plug-in does not take: leave --depth out or use 8 or 32 with --plugin ofx");
+                "OpenFX plug-in does not take: leave --depth out or use 8 or 32 with " +
+                plugin);
     }
     return options;
 }

@@ -25,6 +25,7 @@ enum class EffectPlugin { kAex, kOfx };
 // With the shared options: the module, the threads of each frame and quietness.
 struct RenderOptions : SharedOptions {
     EffectPlugin plugin = EffectPlugin::kAex;  // --plugin; --module names its file or bundle
+    bool gpu = false;  // --gpu: the OpenFX plug-in on the OpenCL device
     std::string input;
     std::string output;
     EffectSettings effect;

@@ -72,6 +72,9 @@ public:
     // made of it. Thread-safe as render is. Throws Failure when the effect reports an error.
     virtual std::unique_ptr<PreparedFrame> prepare(pqhost::Image input,
                                                    const FrameRequest& request) const = 0;
+
+    // What the renderer tells the user once for the run, beside the frames' messages.
+    virtual std::vector<std::string> notes() const { return {}; }
 };
 
 // The effect's messages, each once, in the order first told.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/cli_error.h"
+#include "ofx_gpu_render.h"
 #include "pqhost/pqhost.h"
 #include "pqofx/pqofx.h"
 #include "tiling_mode_table.h"
@@ -74,7 +75,8 @@ std::string statusText(OfxStatus status) { return "OpenFX status " + std::to_str
 // each band is a render action with the band as its render window.
 class PreparedOfxFrame final : public PreparedFrame {
 public:
-    PreparedOfxFrame(pqofx::Plugin& plugin, const std::map<std::string, pqofx::ParamValue>& values,
+    PreparedOfxFrame(pqofx::Plugin& plugin, const pqofx::OpenClDevice* device,
+                     const std::map<std::string, pqofx::ParamValue>& values,
                      const pqhost::Image& input, const FrameRequest& request)
         : depth_(input.depth()),
           ofxDepth_(ofxDepthOf(input.depth())),
@@ -102,6 +104,14 @@ public:
         } else {
             toOfx<float>(layer, *source_);
         }
+        if (device != nullptr) {
+            try {
+                queue_ = std::make_unique<pqofx::OpenClQueue>(*device);
+                deviceSource_ = std::make_unique<pqofx::DeviceImage>(*queue_, *source_);
+            } catch (const std::runtime_error& e) {
+                throw Failure(std::string("--gpu: ") + e.what());
+            }
+        }
         instance_->connectSource(source_.get(), 1.0,
                                  OfxRectD{0, 0, static_cast<double>(input.width()),
                                           static_cast<double>(input.height())});
@@ -125,7 +135,11 @@ public:
     pqhost::Image renderRows(A_long top, A_long rows, const RowsDone& rowsDone) override {
         const OfxRectI window{bounds_.x1, bounds_.y2 - top - rows, bounds_.x2, bounds_.y2 - top};
         pqofx::HostImage output(ofxDepth_, pqofx::Components::kRGBA, window);
-        const OfxStatus status = instance_->render(args_, window, output);
+        OfxStatus status = queue_ != nullptr ? renderOnDevice(window, output) : kOfxStatFailed;
+        if (queue_ == nullptr || status == kOfxStatGPURenderFailed ||
+            status == kOfxStatGPUOutOfMemory) {
+            status = instance_->render(args_, window, output);
+        }
         if (status != kOfxStatOK)
             throw Failure("the OpenFX plug-in failed to render: " + statusText(status));
         pqhost::Image band = packedImage(depth_, output.width(), output.height());
@@ -143,11 +157,36 @@ public:
     std::vector<std::string> messages() const override { return messages_.all(); }
 
 private:
+    // The band on the OpenCL device, its output read back into `output`. A render that the
+    // device could not do (its status says so, as to a host that then renders on the CPU)
+    // is told as a warning with the plug-in's reason.
+    OfxStatus renderOnDevice(const OfxRectI& window, pqofx::HostImage& output) {
+        std::string failure;
+        OfxStatus status = kOfxStatGPURenderFailed;
+        try {
+            pqofx::DeviceImage deviceOutput(*queue_, output);
+            const pqofx::OpenClRender openCl{queue_.get(), deviceSource_.get(), &deviceOutput};
+            pqofx::ActionArgs args = args_;
+            args.openCl = &openCl;
+            status = instance_->render(args, window, output);
+            const std::vector<pqofx::Message> told = instance_->effect().messages();
+            if (!told.empty()) failure = told.back().text;
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+        if (status == kOfxStatGPURenderFailed || status == kOfxStatGPUOutOfMemory) {
+            messages_.add("the OpenCL device did not render, so the CPU did: " + failure);
+        }
+        return status;
+    }
+
     pqhost::Depth depth_;
     pqofx::PixelDepth ofxDepth_;
     pqofx::ActionArgs args_;
     std::unique_ptr<pqofx::Instance> instance_;
-    std::unique_ptr<pqofx::HostImage> source_;  // connected to the instance for its life
+    std::unique_ptr<pqofx::HostImage> source_;   // connected to the instance for its life
+    std::unique_ptr<pqofx::OpenClQueue> queue_;  // --gpu: the frame's queue, and its source
+    std::unique_ptr<pqofx::DeviceImage> deviceSource_;
     OfxRectI bounds_{};
     FrameGeometry geometry_;
     MessageList messages_;
@@ -155,12 +194,19 @@ private:
 
 }  // namespace
 
-OfxEffectRunner::OfxEffectRunner(const std::filesystem::path& bundle) : path_(bundle) {
+OfxEffectRunner::OfxEffectRunner(const std::filesystem::path& bundle, bool onOpenCl)
+    : path_(bundle) {
+    if (onOpenCl) {
+        std::string why;
+        device_ = pqofx::OpenClDevice::find(why);
+        if (device_ == nullptr) throw Failure("--gpu: no OpenCL device to render on: " + why);
+    }
     std::error_code error;
     const std::filesystem::path binary =
         std::filesystem::is_directory(bundle, error) ? pqofx::bundleBinary(bundle) : bundle;
     try {
-        plugin_ = std::make_unique<pqofx::Plugin>(binary);
+        plugin_ =
+            std::make_unique<pqofx::Plugin>(binary, pqofx::HostOptions{.openClRender = onOpenCl});
     } catch (const pqofx::BinaryError& e) {
         throw Failure(e.what());
     }
@@ -170,6 +216,12 @@ OfxEffectRunner::OfxEffectRunner(const std::filesystem::path& bundle) : path_(bu
     if (status != kOfxStatOK) {
         throw Failure("the OpenFX plug-in " + quotedPath(binary) +
                       " did not load and describe itself: " + statusText(status));
+    }
+    const pqofx::PropertySet& described = plugin_->descriptor().properties();
+    if (onOpenCl && (!described.has(kOfxImageEffectPropOpenCLRenderSupported) ||
+                     described.getString(kOfxImageEffectPropOpenCLRenderSupported) != "true")) {
+        throw Failure("--gpu: the OpenFX plug-in " + quotedPath(binary) +
+                      " does not render on OpenCL buffers");
     }
 }
 
@@ -191,7 +243,7 @@ std::map<std::string, pqofx::ParamValue> OfxEffectRunner::values() const {
 
 RenderedFrame OfxEffectRunner::render(const pqhost::Image& input, const FrameRequest& request,
                                       const RowsDone& rowsDone) const {
-    PreparedOfxFrame frame(*plugin_, values(), input, request);
+    PreparedOfxFrame frame(*plugin_, device_.get(), values(), input, request);
     const FrameGeometry geometry = frame.geometry();
     pqhost::Image image = frame.renderRows(0, geometry.height, rowsDone);
     return {std::move(image), geometry.origin, frame.messages()};
@@ -199,7 +251,12 @@ RenderedFrame OfxEffectRunner::render(const pqhost::Image& input, const FrameReq
 
 std::unique_ptr<PreparedFrame> OfxEffectRunner::prepare(pqhost::Image input,
                                                         const FrameRequest& request) const {
-    return std::make_unique<PreparedOfxFrame>(*plugin_, values(), input, request);
+    return std::make_unique<PreparedOfxFrame>(*plugin_, device_.get(), values(), input, request);
+}
+
+std::vector<std::string> OfxEffectRunner::notes() const {
+    if (device_ == nullptr) return {};
+    return {"rendered on the OpenCL device " + device_->name()};
 }
 
 }  // namespace cli

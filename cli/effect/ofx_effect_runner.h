@@ -11,6 +11,7 @@
 #include "pqofx/effect.h"
 
 namespace pqofx {
+class OpenClDevice;
 class Plugin;
 }  // namespace pqofx
 
@@ -19,8 +20,10 @@ namespace cli {
 class OfxEffectRunner : public FrameRenderer {
 public:
     // Loads the plug-in from a bundle folder, or from its binary named directly, and has it
-    // describe itself in the filter context. Throws Failure naming the path and the reason.
-    explicit OfxEffectRunner(const std::filesystem::path& bundle);
+    // describe itself in the filter context; with `onOpenCl`, as a host that renders on the
+    // machine's OpenCL device. Throws Failure naming the path and the reason, or why there is
+    // no device or the plug-in does not render on OpenCL.
+    explicit OfxEffectRunner(const std::filesystem::path& bundle, bool onOpenCl = false);
     ~OfxEffectRunner() override;
     OfxEffectRunner(const OfxEffectRunner&) = delete;
     OfxEffectRunner& operator=(const OfxEffectRunner&) = delete;
@@ -34,12 +37,16 @@ public:
                          const RowsDone& rowsDone = {}) const override;
     std::unique_ptr<PreparedFrame> prepare(pqhost::Image input,
                                            const FrameRequest& request) const override;
+    // The OpenCL device that renders, when there is one.
+    std::vector<std::string> notes() const override;
 
 private:
     // The parameters' values as the plug-in names them.
     std::map<std::string, pqofx::ParamValue> values() const;
 
     std::filesystem::path path_;
+    // Outlives the plug-in, which may let go of OpenCL objects of its context when unloaded.
+    std::unique_ptr<pqofx::OpenClDevice> device_;
     std::unique_ptr<pqofx::Plugin> plugin_;
     EffectSettings settings_;
 };

@@ -1,10 +1,13 @@
 // `--plugin ofx` renders through the OpenFX plug-in and our OpenFX host: the same files as the
 // After Effects module makes, at 8 bits, from 16-bit files through float, and at reduced
-// resolution; what it cannot do is refused before anything is rendered.
+// resolution, and with --gpu on the OpenCL device; what it cannot do is refused before anything
+// is rendered.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -120,13 +123,58 @@ TEST(ToolPlugin, ReducedFramesOfSidesNoMultipleOfTheFactorAreTheModulesFiles) {
     }
 }
 
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// --gpu renders through the OpenFX plug-in on the OpenCL device, into the same file byte for
+// byte as the CPU, and names the device; at every depth the tool renders at, blended or not.
+TEST(ToolPlugin, TheOpenClDeviceWritesTheCpusFiles) {
+    const TempDirectory dir;
+    writeRaw(dir / "in.exr", 23, 14, 4, hashedSamples<float>(23 * 14 * 4));
+    writeRaw(dir / "in.png", 23, 14, 4, hashedSamples<std::uint8_t>(23 * 14 * 4));
+    writeRaw(dir / "in16.png", 23, 14, 4, hashedSamples<std::uint16_t>(23 * 14 * 4));
+    const std::vector<std::vector<std::string>> cases{
+        {"in.exr", "out.exr", "--tiling", "random", "--blend", "50", "--expand", "300"},
+        {"in.png", "out.png", "--tiling", "turn-cw", "--blend", "37.5", "--expand", "9"},
+        {"in16.png", "out16.png", "--tiling", "brick", "--blend", "100", "--expand", "11",
+         "--downsample", "3"},
+        {"in.png", "none.png", "--tiling", "none", "--expand", "6"},
+    };
+    // Files that record when they were written record this instead.
+    const ToolRunOptions fixedTime{.environment = {"SOURCE_DATE_EPOCH=1700000000"}};
+    for (const std::vector<std::string>& c : cases) {
+        SCOPED_TRACE(c[1]);
+        const std::vector<std::string> options(c.begin() + 2, c.end());
+        std::vector<std::string> cpu{"render", dir / c[0], dir / ("cpu-" + c[1]), "--plugin",
+                                     "ofx"};
+        std::vector<std::string> gpu{"render", dir / c[0], dir / ("gpu-" + c[1]), "--gpu"};
+        cpu.insert(cpu.end(), options.begin(), options.end());
+        gpu.insert(gpu.end(), options.begin(), options.end());
+        const ToolRun onDevice = runTool(gpu, fixedTime);
+        if (onDevice.status == 1 && onDevice.err.find("no OpenCL device") != std::string::npos)
+            GTEST_SKIP() << onDevice.err;
+        ASSERT_EQ(onDevice.status, 0) << onDevice.err;
+        EXPECT_NE(onDevice.err.find("rendered on the OpenCL device "), std::string::npos)
+            << onDevice.err;
+        EXPECT_EQ(onDevice.err.find("warning"), std::string::npos) << onDevice.err;
+        const ToolRun onCpu = runTool(cpu, fixedTime);
+        ASSERT_EQ(onCpu.status, 0) << onCpu.err;
+        EXPECT_EQ(onCpu.err.find("OpenCL"), std::string::npos) << onCpu.err;
+        const std::string written = fileBytes(dir / ("cpu-" + c[1]));
+        EXPECT_FALSE(written.empty());
+        EXPECT_TRUE(fileBytes(dir / ("gpu-" + c[1])) == written);
+    }
+}
+
 TEST(ToolPlugin, WhatOnlyTheOtherHostDoesIsRefused) {
     const TempDirectory dir;
     writeRaw(dir / "in.png", 3, 2, 4, hashedSamples<std::uint8_t>(3 * 2 * 4));
     const std::vector<std::vector<std::string>> refused{
-        {"--plugin", "ofx", "--classic"},
-        {"--plugin", "ofx", "--depth", "16"},
-        {"--plugin", "openfx"},
+        {"--plugin", "ofx", "--classic"}, {"--plugin", "ofx", "--depth", "16"},
+        {"--plugin", "openfx"},           {"--gpu", "--plugin", "aex"},
+        {"--gpu", "--classic"},           {"--gpu", "--depth", "16"},
     };
     for (const std::vector<std::string>& options : refused) {
         SCOPED_TRACE(options.back());
