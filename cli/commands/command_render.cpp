@@ -211,7 +211,7 @@ private:
         refuseDirectoryOutput(files.output);
         // What the output holds is decided from the headers, and memory held until the frame
         // is written: both before any pixel is read, so that a refusal costs no reading.
-        InputImageFile file(files.input, options_.window);
+        InputImageFile file(files.input, options_.window, options_.part);
         const std::span<const OIIO::ImageSpec> headers = file.subimages();
         checkSubimages(files.input, headers.size(), format_);
         FrameOutcome outcome;

@@ -76,6 +76,10 @@ Rendering:
                      what of an image with windows (OpenEXR's) is tiled: the display window,
                      the frame, with data outside it left out and no data transparent
                      (default); or the data window, all its pixels
+  --part NAME|N      render one part of a file of several (an OpenEXR's parts, a TIFF's
+                     pages), by its name or its number from 0, as if the file held no
+                     other: for a format that holds one; default: every part, which TIFF
+                     and OpenEXR keep
   --classic          frame setup and render instead of smart pre-render and smart render
   --plugin aex|ofx   the effect to render with: the After Effects module (aex, default) or
                      the OpenFX plug-in (ofx, the tool's own Parquell.ofx.bundle, or the

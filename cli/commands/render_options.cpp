@@ -85,6 +85,8 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
             options.autoOrient = true;
         } else if (option == "--window") {
             options.window = parseWindow(arguments.takeValue());
+        } else if (option == "--part") {
+            options.part = std::string(arguments.takeValue());
         } else if (option == "--compression") {
             options.compression.method = std::string(arguments.takeValue());
         } else if (option == "--quality") {

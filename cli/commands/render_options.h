@@ -33,6 +33,7 @@ struct RenderOptions : SharedOptions {
     std::optional<SampleDepth> outDepth;  // unset: the input's, or the least held without loss
     Compression compression;
     LayerWindow window = LayerWindow::kDisplay;  // --window: what of each image is tiled
+    std::optional<std::string> part;  // --part: the one subimage rendered; unset: every one
     bool autoOrient = false;  // --auto-orient: each image turned as shown before it is tiled
     A_long downsample = 1;    // 1 to 16
     bool classic = false;     // frame setup and render, not the smart commands

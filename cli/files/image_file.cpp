@@ -22,6 +22,7 @@
 #include "files/jpeg_output.h"
 #include "files/orientation.h"
 #include "files/output_format.h"
+#include "files/part_choice.h"
 #include "files/png_structure.h"
 #include "files/psd_colour_mode.h"
 #include "files/sgi_structure.h"
@@ -334,7 +335,8 @@ SampleDepth sampleDepthOf(const OIIO::ImageSpec& spec) {
     return SampleDepth::kFloat;
 }
 
-InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow window)
+InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow window,
+                               const std::optional<std::string>& part)
     : path_(path), window_(window) {
     requireRegularInput(path);
     if (checkPngStructure(path) == PngKind::kAnimated) throw movieFailure(path);
@@ -369,6 +371,13 @@ InputImageFile::InputImageFile(const std::filesystem::path& path, LayerWindow wi
     // Its reader leaves the container's metadata chunks unread.
     if (std::string_view(in_->format_name()) == "webp" && !headers_.empty())
         describeWebpMetadata(path, headers_.front());
+    if (part && !headers_.empty()) {
+        const std::size_t chosen = chosenPart(path, headers_, *part);
+        headers_ = {headers_[chosen]};
+        subimages_ = {static_cast<int>(chosen)};
+    } else {
+        for (std::size_t i = 0; i < headers_.size(); ++i) subimages_.push_back(static_cast<int>(i));
+    }
     for (const OIIO::ImageSpec& header : headers_) {
         checkReadable(path, header);
         checkLayer(path, layerWindow(header, window));
@@ -402,9 +411,10 @@ std::string_view InputImageFile::format() const { return in_->format_name(); }
 InputFile InputImageFile::read(std::optional<pqhost::Depth> depth) {
     InputFile file;
     file.format = in_->format_name();
-    for (int subimage = 0; subimage < static_cast<int>(headers_.size()); ++subimage) {
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        const int subimage = subimages_[i];
         if (!in_->seek_subimage(subimage, 0)) throw readFailure(path_, firstLine(in_->geterror()));
-        const OIIO::ImageSpec& header = headers_[static_cast<std::size_t>(subimage)];
+        const OIIO::ImageSpec& header = headers_[i];
         if (!sameImage(in_->spec(), header))
             throw readFailure(path_, "the file changed while it was read");
         file.parts.push_back(readPart(*in_, subimage, header, path_, depth, window_));

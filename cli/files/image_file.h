@@ -68,9 +68,11 @@ struct InputFile {
 // deep and volume images, and for a file too small for the pixels its header claims.
 class InputImageFile {
 public:
-    // Each subimage is read as its window `window`, the layer that is tiled.
+    // Each subimage is read as its window `window`, the layer that is tiled; with `part`, the
+    // one subimage it names (part_choice.h), as if the file held no other.
     explicit InputImageFile(const std::filesystem::path& path,
-                            LayerWindow window = LayerWindow::kDisplay);
+                            LayerWindow window = LayerWindow::kDisplay,
+                            const std::optional<std::string>& part = std::nullopt);
     ~InputImageFile();
     InputImageFile(const InputImageFile&) = delete;
     InputImageFile& operator=(const InputImageFile&) = delete;
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<DpxStoredOrder> stored_;  // what in_ reads a DPX file through
     std::unique_ptr<OIIO::ImageInput> in_;
     std::vector<OIIO::ImageSpec> headers_;
+    std::vector<int> subimages_;  // the file's number of each of headers_
 };
 
 // Opens a file and reads it at once.

@@ -250,7 +250,8 @@ void checkSubimages(const std::filesystem::path& input, std::size_t subimages,
     if (subimages > 1 && !format.holdsSubimages)
         throw Failure(quotedPath(input) + " holds " + std::to_string(subimages) +
                       " subimages, which " + std::string(format.name) +
-                      " cannot hold: write TIFF or OpenEXR to keep them all");
+                      " cannot hold: write TIFF or OpenEXR to keep them all, or pick one "
+                      "with --part NAME|N");
 }
 
 OIIO::ImageSpec outputSpec(const InputFile& file, const InputPart& part, const OutputLayout& layout,

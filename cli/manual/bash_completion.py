@@ -17,7 +17,7 @@ from help_blocks import COMMANDS, blocks, fail, parts, tool_output, write_whole
 
 OPTION = re.compile(r"--[a-z][a-z-]*")
 CHOICES = re.compile(r"^(--[a-z][a-z-]*) ([a-z0-9]+(?:\|[a-z0-9]+)+)$")
-PLACEHOLDER = re.compile(r"^(--[a-z][a-z-]*) ([A-Z]+)$")
+PLACEHOLDER = re.compile(r"^(--[a-z][a-z-]*) ([A-Z]+(?:\|[A-Z]+)*)$")
 LISTED = re.compile(r"\b[A-Za-z]+: ((?:[a-z0-9]+, )+[a-z0-9]+)")
 DIGIT_RANGE = re.compile(r"\blevel (\d)-(\d)\b")
 MODE_ROW = re.compile(r"^\d+\s+(\S.*?)\s{2,}")

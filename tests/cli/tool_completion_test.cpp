@@ -48,6 +48,7 @@ TEST(ToolCompletion, OptionValuesCompleteToTheirChoicesAndNothingElse) {
         {{"render", "in.png", "out.png", "--expand", ""}, ""},
         {{"render", "in.png", "out.png", "--memory-limit", "s"}, ""},
         {{"demo", "--threads", ""}, ""},
+        {{"render", "in.exr", "out.png", "--part", "s"}, ""},
         {{"render", "in.png", "out.png", "--module", "s"}, "shot.png\n"},
         {{"render", "s"}, "shot.png\n"},
         {{"render", "in.png", "out.png", "--mi"}, "--missing-frames\n"},

@@ -933,6 +933,44 @@ TEST(ToolKeepsFileContents, WhatTheOutputCannotHoldIsRefusedOrReported) {
     EXPECT_EQ(readAll(dir / "out.jpg").at(0).spec.nchannels, 3);
 }
 
+// --part renders one part of a file of several, by its name or its number from 0, into a
+// format that holds one; a part the file lacks is refused with what it holds.
+TEST(ToolKeepsFileContents, OnePartOfAFileOfSeveralIsPickedByNameOrNumber) {
+    const TempDirectory dir;
+    const auto named = [](const char* name) {
+        return specOf(4, OIIO::TypeDesc::HALF,
+                      [name](OIIO::ImageSpec& s) { s.attribute("name", name); });
+    };
+    const std::vector<std::vector<float>> parts =
+        writeFile(dir / "parts.exr", {named("beauty"), named("diffuse"), named("specular")});
+    for (const auto& [choice, index] : {std::pair{"diffuse", 1}, {"2", 2}, {"0", 0}}) {
+        SCOPED_TRACE(choice);
+        const ToolRun run = runTool({"render", dir / "parts.exr", dir / "out.exr", "--part", choice,
+                                     "--left", "2", "--right", "1", "--up", "3", "--quiet"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<RawImage<float>> written = readAll(dir / "out.exr");
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].samples, repeated(parts[static_cast<std::size_t>(index)], 4));
+    }
+    const ToolRun png = runTool({"render", dir / "parts.exr", dir / "out.png", "--part", "specular",
+                                 "--out-depth", "16", "--quiet"});
+    ASSERT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(readAll(dir / "out.png").size(), 1u);
+
+    const std::string file = cli::quotedPath(dir / "parts.exr");
+    for (const char* missing : {"normals", "3", "-1"}) {
+        const ToolRun run =
+            runTool({"render", dir / "parts.exr", dir / "none.exr", "--part", missing});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "parquell render: " + file + " holds no part '" + missing +
+                               "': it holds 3 parts, 0 to 2, named beauty, diffuse, specular\n");
+    }
+    const ToolRun whole = runTool({"render", dir / "parts.exr", dir / "none.png"});
+    EXPECT_EQ(whole.status, 1);
+    EXPECT_NE(whole.err.find("or pick one with --part NAME|N"), std::string::npos) << whole.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.png"));
+}
+
 TEST(ToolKeepsFileContents, ASixteenBitInputIntoALossyFormatIsWrittenAtItsEightBits) {
     const TempDirectory dir;
     writeFile(dir / "deep.png", {specOf(3, OIIO::TypeDesc::UINT16)});
