@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #if __has_include(<sys/mman.h>)
@@ -50,9 +51,19 @@ std::size_t checkedRowbytes(Depth depth, A_long width, A_long rowPadding) {
 
 ImageAllocationFailure::ImageAllocationFailure(A_long width, A_long height, Depth depth,
                                                std::size_t bytes) {
+    // The largest unit that leaves a whole number in front: "3.8 GiB", "45.8 MiB".
+    const char* const units[] = {"bytes", "KiB", "MiB", "GiB"};
+    double size = static_cast<double>(bytes);
+    std::size_t unit = 0;
+    while (size >= 1024.0 && unit + 1 < std::size(units)) {
+        size /= 1024.0;
+        ++unit;
+    }
     char text[128];
-    std::snprintf(text, sizeof text, "a %dx%d image of %d-bit channels needs %.1f GiB", width,
-                  height, bitsPerChannel(depth), static_cast<double>(bytes) / (1 << 30));
+    std::snprintf(text, sizeof text,
+                  unit == 0 ? "a %dx%d image of %d-bit channels needs %.0f %s"
+                            : "a %dx%d image of %d-bit channels needs %.1f %s",
+                  width, height, bitsPerChannel(depth), size, units[unit]);
     message_ = std::string("out of memory: ") + text;
 }
 

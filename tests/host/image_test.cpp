@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "pqhost/image.h"
 
@@ -109,3 +110,24 @@ TEST(Image, CopiesAreDeepAndCropsKeepTheirPlace) {
 }
 
 }  // namespace
+
+// An image that cannot be allocated is named with its size, in the unit that shows it.
+TEST(Image, AnAllocationFailureNamesTheSizeInAUnitThatShowsIt) {
+    const struct {
+        Depth depth;
+        std::size_t bytes;
+        const char* needs;
+    } cases[] = {
+        {Depth::k8, 4000ull * 3000 * 4, "needs 45.8 MiB"},
+        {Depth::kFloat, 16064ull * 16064 * 16, "needs 3.8 GiB"},
+        {Depth::k16, 30000ull * 30000 * 8 * 200, "needs 1341.1 GiB"},
+        {Depth::k8, 1500, "needs 1.5 KiB"},
+        {Depth::k8, 400, "needs 400 bytes"},
+    };
+    for (const auto& c : cases) {
+        const std::string message =
+            pqhost::ImageAllocationFailure(4000, 3000, c.depth, c.bytes).what();
+        EXPECT_NE(message.find(c.needs), std::string::npos) << message;
+        EXPECT_EQ(message.rfind("out of memory: a 4000x3000 image of ", 0), 0u) << message;
+    }
+}
