@@ -18,7 +18,9 @@ std::optional<std::string> dateTimeOfEpoch(std::string_view seconds) {
     long long value = 0;
     const auto [end, error] =
         std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
-    if (error != std::errc() || end != seconds.data() + seconds.size()) throw refuse();
+    // Seconds before 1970 are no time since it (a negative value dated files 1969).
+    if (error != std::errc() || end != seconds.data() + seconds.size() || value < 0)
+        throw refuse();
     const auto time = static_cast<std::time_t>(value);
     std::tm utc{};
     if (::gmtime_r(&time, &utc) == nullptr || utc.tm_year < -1900 || utc.tm_year > 9999 - 1900)

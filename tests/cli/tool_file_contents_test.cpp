@@ -386,7 +386,7 @@ TEST(ToolKeepsFileContents, SourceDateEpochDatesTheOutputsThatWouldHaveTheTimeOf
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(readAll(dir / c.output).at(0).spec.get_string_attribute("DateTime"), c.dateTime);
     }
-    for (const char* malformed : {"1.5", "yesterday", "-", "99999999999999999999"}) {
+    for (const char* malformed : {"1.5", "yesterday", "-", "99999999999999999999", "-1"}) {
         SCOPED_TRACE(malformed);
         options.environment = {std::string("SOURCE_DATE_EPOCH=") + malformed};
         std::vector<std::string> args{"render", dir / "undated.png", dir / "refused.tif"};
