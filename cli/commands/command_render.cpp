@@ -241,6 +241,12 @@ private:
             if (options_.window == LayerWindow::kDisplay && hasOverscan(part.spec))
                 outcome.messages.push_back(overscanWarning(files.input, part.spec));
         for (InputPart& part : in.parts) {
+            const std::optional<int> invalid = invalidOrientationOf(part.spec);
+            if (options_.autoOrient && invalid) {
+                outcome.notes.push_back(invalidOrientationNote(files.input, *invalid));
+                part.turnedUpright = true;  // upright as stored
+                continue;
+            }
             const int orientation = orientationOf(part.spec);
             if (orientation == 1) continue;
             if (!options_.autoOrient) {

@@ -33,6 +33,18 @@ int orientationOf(const OIIO::ImageSpec& spec) {
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 
+std::optional<int> invalidOrientationOf(const OIIO::ImageSpec& spec) {
+    if (spec.find_attribute("Orientation") == nullptr) return std::nullopt;
+    const int orientation = spec.get_int_attribute("Orientation", 1);
+    if (orientation >= 1 && orientation <= 8) return std::nullopt;
+    return orientation;
+}
+
+std::string invalidOrientationNote(const std::filesystem::path& input, int orientation) {
+    return quotedPath(input) + " names Orientation " + std::to_string(orientation) +
+           ", which is none of 1 to 8: it is tiled as stored and written as Orientation 1";
+}
+
 bool swapsSides(int orientation) { return orientation >= 5; }
 
 PixelRect shownLayer(const PixelRect& layer, int orientation) {

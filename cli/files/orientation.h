@@ -5,6 +5,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/tool_image.h"
@@ -14,6 +15,14 @@ namespace cli {
 
 // The subimage's orientation; 1 (as stored) when it names none or one out of range.
 int orientationOf(const OIIO::ImageSpec& spec);
+
+// The Orientation the subimage names where it is none of 1 to 8 (0, 9, 65535: a damaged or
+// careless writer's); nothing where it names none or one of them.
+std::optional<int> invalidOrientationOf(const OIIO::ImageSpec& spec);
+
+// "'photo.jpg' names Orientation 9, which is none of 1 to 8: it is tiled as stored and written
+// as Orientation 1"
+std::string invalidOrientationNote(const std::filesystem::path& input, int orientation);
 
 // Orientations 5 to 8 turn the image a quarter (or transpose it): width and height swap.
 bool swapsSides(int orientation);

@@ -461,6 +461,37 @@ TEST(ToolKeepsFileContents, AutoOrientTilesTheImageAsShownAndWritesItUpright) {
     }
 }
 
+// An Orientation that is none of 1 to 8 is taken as 1: tiled as stored, and under
+// --auto-orient written as 1, with a note, where it was written back as it was.
+TEST(ToolKeepsFileContents, AutoOrientWritesAnInvalidOrientationAsOne) {
+    const TempDirectory dir;
+    const std::vector<std::uint8_t> stored(8 * 8 * 3, 128);
+    for (const int orientation : {0, 9, 255, 65535}) {
+        SCOPED_TRACE(orientation);
+        auto out = OIIO::ImageOutput::create((dir / "in.jpg").string());
+        OIIO::ImageSpec spec(8, 8, 3, OIIO::TypeDesc::UINT8);
+        spec.attribute("Orientation", orientation);
+        ASSERT_TRUE(out->open((dir / "in.jpg").string(), spec) &&
+                    out->write_image(OIIO::TypeDesc::UINT8, stored.data()) && out->close());
+        ASSERT_EQ(readAll(dir / "in.jpg").at(0).spec.get_int_attribute("Orientation"), orientation);
+        for (const char* output : {"out.jpg", "out.tif"}) {
+            SCOPED_TRACE(output);
+            const ToolRun run =
+                runTool({"render", dir / "in.jpg", dir / output, "--right", "8", "--auto-orient"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(run.err.find("parquell render: note: " + cli::quotedPath(dir / "in.jpg") +
+                                   " names Orientation " + std::to_string(orientation) +
+                                   ", which is none of 1 to 8: it is tiled as stored and "
+                                   "written as Orientation 1\n"),
+                      std::string::npos)
+                << run.err;
+            const RawImage<float> written = readAll(dir / output).at(0);
+            EXPECT_EQ(written.spec.width, 16);
+            EXPECT_EQ(written.spec.get_int_attribute("Orientation", 1), 1);
+        }
+    }
+}
+
 TEST(ToolKeepsFileContents, WhatTiffCannotKeepOfTheInputIsSaid) {
     const TempDirectory dir;
     writeFile(dir / "layers.exr", {specOf(5, OIIO::TypeDesc::HALF, [](OIIO::ImageSpec& s) {
