@@ -40,6 +40,7 @@ bool Arguments::nextIsOption() {
 }
 
 std::string_view Arguments::takeOption() {
+    taken_.push_back({next_, 1, false});
     const std::string_view arg = args_[next_++];
     const std::size_t equals = arg.find('=');
     option_ = arg.substr(0, equals);
@@ -51,6 +52,7 @@ std::string_view Arguments::takeOption() {
 std::string_view Arguments::takeValue() {
     if (inlineValue_) return *inlineValue_;
     if (empty()) throw UsageError("option " + std::string(option_) + " needs a value");
+    if (!taken_.empty()) ++taken_.back().words;
     return args_[next_++];
 }
 
@@ -58,7 +60,10 @@ void Arguments::refuseValue() const {
     if (inlineValue_) throw UsageError("option " + std::string(option_) + " takes no value");
 }
 
-std::string_view Arguments::takePositional() { return args_[next_++]; }
+std::string_view Arguments::takePositional() {
+    taken_.push_back({next_, 1, true});
+    return args_[next_++];
+}
 
 bool asksForHelp(std::span<const std::string> args) {
     for (const std::string& arg : args) {

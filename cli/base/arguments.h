@@ -2,6 +2,7 @@
 // arguments. Every malformed or out-of-range argument is a UsageError naming it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +10,14 @@
 #include <vector>
 
 namespace cli {
+
+// One argument as taken: an option with its value when that came apart ("--tiling unfold"
+// is one of two words), or a positional argument; "--" is none.
+struct TakenArgument {
+    std::size_t first = 0;  // its first word
+    std::size_t words = 1;
+    bool positional = false;
+};
 
 class Arguments {
 public:
@@ -25,6 +34,8 @@ public:
     // For options without a value: refuses a "=value" part.
     void refuseValue() const;
     std::string_view takePositional();
+    // What has been taken, in order, for a command that passes arguments on.
+    const std::vector<TakenArgument>& taken() const { return taken_; }
 
 private:
     std::span<const std::string> args_;
@@ -32,6 +43,7 @@ private:
     bool optionsEnded_ = false;
     std::string_view option_;
     std::optional<std::string_view> inlineValue_;
+    std::vector<TakenArgument> taken_;
 };
 
 // Whether the arguments ask for help ("--help" or "-h" before any "--").

@@ -27,6 +27,7 @@
 #include "files/orientation.h"
 #include "files/output_spec.h"
 #include "files/source_date.h"
+#include "files/whole_output.h"
 #include "outputs/interrupted_writes.h"
 #include "outputs/stale_temporary_files.h"
 #include "sequences/frame_inputs.h"
@@ -162,21 +163,10 @@ public:
     }
 
 private:
-    // A frame is written when its output reads whole, every pixel of every subimage, as an
-    // input is read: the tool's own outputs appear only complete, but one cut short or damaged
-    // otherwise (by an older version, another program, the disk) is rendered again.
+    // A frame is written when its output reads whole; one cut short or damaged is rendered
+    // again.
     void skipFinishedFrames() {
-        const auto finished = [](const FrameFiles& f) {
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(f.output, error)) return false;
-            try {
-                (void)readImageFile(f.output, std::nullopt);
-                return true;
-            } catch (const std::exception&) {
-                return false;
-            }
-        };
-        skipped_ = files_.skipFrames(finished);
+        skipped_ = files_.skipFrames([](const FrameFiles& f) { return readsWhole(f.output); });
     }
 
     // The module of the chosen host: the one --module names, else the tool's own.

@@ -8,6 +8,7 @@
 namespace cli {
 
 int runRender(std::span<const std::string> args);
+int runFarm(std::span<const std::string> args);
 int runDemo(std::span<const std::string> args);
 int runModes(std::span<const std::string> args);
 int runAbout(std::span<const std::string> args);

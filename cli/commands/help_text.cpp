@@ -14,6 +14,8 @@ Applies the Parquell effect (KX Parquell) to image files, outside the host appli
 
 Commands:
   render INPUT OUTPUT [options]   render one image, or a sequence of frames
+  farm slurm INPUT OUTPUT --frames LIST [options]
+                                  render a sequence on a Slurm cluster, a job array
   demo [OUTPUT]                   a labelled contact sheet of every tiling mode
   modes                           list the tiling modes
   about                           what the module registered, and its About text
@@ -39,6 +41,9 @@ Examples:
                      the same sequence resumed, the frames already written left alone
   parquell render photo.png tiled.png --plugin ofx --tiling brick --expand 100
                      the same effect through the OpenFX plug-in
+  parquell farm slurm shot.####.exr wide.####.exr --frames 1-2400 --expand 960 --wait
+                     a sequence on a Slurm cluster, ten frames a task, every frame read
+                     back once the job ends
   parquell demo sheet.png
                      the contact sheet of every tiling mode
   parquell modes
@@ -137,6 +142,32 @@ Other:
   --help             this text
 
 Options apply in the order given: "--expand 10 --left 0" expands all sides but the left.
+)";
+
+const std::string_view kFarmHelp = R"(Usage: parquell farm slurm INPUT OUTPUT --frames LIST [options]
+
+Renders a sequence on a Slurm cluster: submits one job array whose tasks each render a chunk
+of the frames with 'parquell render', the same options and --skip-existing, so that a task run
+again (requeued, or the job submitted again) renders only the frames whose outputs are missing
+or do not read whole. Every render option applies ('parquell render --help'); INPUT, OUTPUT
+and --module are made absolute, and the tasks run this tool by its own path: the cluster's
+nodes need the tool at that path and the files in a folder they share. Prints the job's id
+and what it submitted. A task renders its frames on the CPUs that Slurm gave it and within the
+memory it gave it, unless --jobs, --threads or --memory-limit say otherwise.
+
+Farm:
+  --chunk N          frames a task; default 10, or more where the frames would need over
+                     1000 tasks (Slurm's default limit of an array)
+  --sbatch ARG       an option for sbatch, passed on as given (a partition, a time limit,
+                     an account, the CPUs and memory of each task); may be repeated
+  --logs DIR         the folder of the tasks' logs, parquell-JOB_TASK.log (a folder that the
+                     nodes share); default: the current folder
+  --wait             follow the job until it ends, showing its tasks pending, running, done
+                     and failed, then read every frame's output back: exit status 0 only
+                     when every one is whole, else 1 with the frames missing or damaged and
+                     the tasks that failed (running the same command again renders those)
+  --dry-run          print the job script and the sbatch command; submit nothing
+  --help             this text
 )";
 
 const std::string_view kDemoHelp = R"(Usage: parquell demo [OUTPUT] [options]

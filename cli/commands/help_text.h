@@ -9,6 +9,7 @@ namespace cli {
 
 extern const std::string_view kToolHelp;
 extern const std::string_view kRenderHelp;
+extern const std::string_view kFarmHelp;
 extern const std::string_view kDemoHelp;
 extern const std::string_view kModesHelp;
 extern const std::string_view kAboutHelp;

@@ -49,9 +49,13 @@ EffectPlugin parsePlugin(std::string_view text) {
 }  // namespace
 
 RenderOptions parseRenderOptions(std::span<const std::string> args) {
+    Arguments arguments(args);
+    return parseRenderOptions(arguments, {nullptr, kRenderHelp});
+}
+
+RenderOptions parseRenderOptions(Arguments& arguments, const OwnOptions& own) {
     RenderOptions options;
     std::vector<std::string> positional;
-    Arguments arguments(args);
     bool pluginGiven = false;
     while (!arguments.empty()) {
         if (!arguments.nextIsOption()) {
@@ -124,8 +128,8 @@ RenderOptions parseRenderOptions(std::span<const std::string> args) {
         } else if (option == "--skip-existing") {
             arguments.refuseValue();
             options.skipExisting = true;
-        } else {
-            throw unknownOption(option, kRenderHelp);
+        } else if (!own.takeOwn || !own.takeOwn(option, arguments)) {
+            throw unknownOption(option, own.help);
         }
     }
     if (positional.size() != 2)

@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "base/arguments.h"
 #include "base/sample_depth.h"
 #include "base/tool_image.h"
 #include "commands/shared_options.h"
@@ -50,5 +53,14 @@ struct RenderOptions : SharedOptions {
 // Throws UsageError for unknown options, missing or malformed values and values out of range.
 // Options apply in the order given, so "--expand 10 --left 0" expands all sides but the left.
 RenderOptions parseRenderOptions(std::span<const std::string> args);
+
+// The options of a command that renders as `render` does and takes options of its own besides
+// (farm): `takeOwn(option, arguments)` answers whether it took an option that render lacks,
+// and `help` names the options that an unknown one is matched against.
+struct OwnOptions {
+    std::function<bool(std::string_view option, Arguments& arguments)> takeOwn;
+    std::string_view help;
+};
+RenderOptions parseRenderOptions(Arguments& arguments, const OwnOptions& own);
 
 }  // namespace cli

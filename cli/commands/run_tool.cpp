@@ -17,6 +17,7 @@ constexpr std::size_t kStandardOutputBuffer = 64 * 1024;
 
 Command findCommand(std::string_view name) {
     if (name == "render") return runRender;
+    if (name == "farm") return runFarm;
     if (name == "demo") return runDemo;
     if (name == "modes") return runModes;
     if (name == "about") return runAbout;

@@ -76,7 +76,10 @@ def main():
     ]
     command_options = {}
     for name in COMMANDS:
-        options, choices = option_words(tool_output(tool, name, "--help"))
+        text = tool_output(tool, name, "--help")
+        if name == "farm":  # a farm's tasks take every option of render
+            text += tool_output(tool, "render", "--help")
+        options, choices = option_words(text)
         command_options[name] = options
         if "--tiling" in options:
             choices["--tiling"] = " ".join(modes)

@@ -13,7 +13,7 @@ import sys
 LABEL = re.compile(r"^([A-Z][a-z]*(?: [a-z]+)?):(?:\s+(.*))?$")
 ITEM = re.compile(r"^  (\S.*?)(?:\s{2,}(.*))?$")
 
-COMMANDS = ["render", "demo", "modes", "about"]
+COMMANDS = ["render", "farm", "demo", "modes", "about"]
 
 
 def fail(message):

@@ -1,7 +1,11 @@
 #include "sequences/job_count.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
+
+#include "sequences/slurm_allocation.h"
 
 namespace cli {
 
@@ -22,6 +26,15 @@ JobPlan planJobs(unsigned jobs, unsigned threads, std::size_t frames, std::uint6
     return plan;
 }
 
-unsigned coreCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned coreCount() {
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = std::min(cores, static_cast<unsigned>(CPU_COUNT(&allowed)));
+    if (const std::optional<unsigned> allocated = slurmAllocation().cpus)
+        cores = std::min(cores, *allocated);
+    return cores;
+}
 
 }  // namespace cli

@@ -20,7 +20,8 @@ struct JobPlan {
 JobPlan planJobs(unsigned jobs, unsigned threads, std::size_t frames, std::uint64_t frameBytes,
                  unsigned cores, std::uint64_t budgetBytes);
 
-// The machine's cores.
+// The cores this process may run on: the machine's, as far as its CPU affinity allows (which a
+// cpuset control group or a scheduler's binding sets) and within a Slurm job's CPUs.
 unsigned coreCount();
 
 }  // namespace cli

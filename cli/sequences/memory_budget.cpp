@@ -14,6 +14,7 @@
 
 #include "base/cli_error.h"
 #include "sequences/cgroup_memory.h"
+#include "sequences/slurm_allocation.h"
 
 namespace cli {
 namespace {
@@ -108,6 +109,8 @@ std::uint64_t defaultMemoryBudget() {
         available = physicalMemory();
         if (available == 0) return std::numeric_limits<std::uint64_t>::max();
     }
+    if (const std::optional<std::uint64_t> allocated = slurmAllocation().memory)
+        available = std::min(available, *allocated);
     return available / 10 * 9;
 }
 

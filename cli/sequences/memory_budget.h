@@ -57,7 +57,8 @@ private:
 };
 
 // The budget of a run that sets none: nine tenths of what the machine can give this process now
-// (MemAvailable, or less where the process's control group sets a lower limit), the rest left
+// (MemAvailable, or less where the process's control group sets a lower limit or a Slurm job
+// was given less), the rest left
 // for the estimates' margin and for everything else on the machine.
 std::uint64_t defaultMemoryBudget();
 

@@ -606,7 +606,7 @@ TEST(ToolDemo, WritesParquellDemoPngByDefault) {
 }
 
 TEST(ToolHelp, EveryCommandDescribesItself) {
-    for (const char* command : {"render", "demo", "modes", "about"}) {
+    for (const char* command : {"render", "farm", "demo", "modes", "about"}) {
         const ToolRun run = runTool({command, "--help"});
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_EQ(run.out.rfind(std::string("Usage: parquell ") + command, 0), 0u) << run.out;

@@ -1,0 +1,69 @@
+#include "commands/farm_options.h"
+
+#include <set>
+
+#include "base/arguments.h"
+#include "base/cli_error.h"
+#include "base/limits.h"
+#include "commands/help_text.h"
+
+namespace cli {
+namespace {
+
+// The render options that the farm sets itself for every task.
+bool setByFarm(std::string_view option) {
+    return option == "--frames" || option == "--skip-existing";
+}
+
+}  // namespace
+
+FarmOptions parseFarmOptions(std::span<const std::string> args) {
+    FarmOptions options;
+    Arguments arguments(args);
+    std::set<std::size_t> own;  // the taken arguments that are the farm's
+    const auto takeOwn = [&](std::string_view option, Arguments& taking) {
+        if (option == "--chunk") {
+            options.chunk = static_cast<std::size_t>(
+                parseWholeNumber(option, taking.takeValue(), 1, kMaxFrames));
+        } else if (option == "--wait") {
+            taking.refuseValue();
+            options.wait = true;
+        } else if (option == "--dry-run") {
+            taking.refuseValue();
+            options.dryRun = true;
+        } else if (option == "--sbatch") {
+            options.sbatch.emplace_back(taking.takeValue());
+        } else if (option == "--logs") {
+            options.logs = std::filesystem::path(taking.takeValue());
+        } else {
+            return false;
+        }
+        own.insert(taking.taken().size() - 1);
+        return true;
+    };
+    static const std::string help = std::string(kFarmHelp) + std::string(kRenderHelp);
+    options.render = parseRenderOptions(arguments, {takeOwn, help});
+    if (!options.render.frames)
+        throw UsageError(
+            "farm renders a sequence: give --frames, and INPUT and OUTPUT with a "
+            "frame number (#### or %04d)");
+
+    const std::vector<TakenArgument>& taken = arguments.taken();
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const TakenArgument& argument = taken[i];
+        if (argument.positional || own.contains(i)) continue;
+        const std::string& word = args[argument.first];
+        const std::string_view option = std::string_view(word).substr(0, word.find('='));
+        if (setByFarm(option)) continue;
+        if (option == "--module") {
+            options.renderArguments.emplace_back("--module");
+            options.renderArguments.push_back(std::filesystem::absolute(*options.render.module));
+            continue;
+        }
+        for (std::size_t w = 0; w < argument.words; ++w)
+            options.renderArguments.push_back(args[argument.first + w]);
+    }
+    return options;
+}
+
+}  // namespace cli
