@@ -1,5 +1,6 @@
 #include "effect/ofx_effect_runner.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -76,9 +77,11 @@ std::string statusText(OfxStatus status) { return "OpenFX status " + std::to_str
 class PreparedOfxFrame final : public PreparedFrame {
 public:
     PreparedOfxFrame(pqofx::Plugin& plugin, const pqofx::OpenClDevice* device,
+                     std::atomic<bool>& deviceRendered,
                      const std::map<std::string, pqofx::ParamValue>& values,
                      const pqhost::Image& input, const FrameRequest& request)
-        : depth_(input.depth()),
+        : deviceRendered_(deviceRendered),
+          depth_(input.depth()),
           ofxDepth_(ofxDepthOf(input.depth())),
           args_{0.0,
                 {1.0 / static_cast<double>(request.downsample),
@@ -176,10 +179,13 @@ private:
         }
         if (status == kOfxStatGPURenderFailed || status == kOfxStatGPUOutOfMemory) {
             messages_.add("the OpenCL device did not render, so the CPU did: " + failure);
+        } else if (status == kOfxStatOK) {
+            deviceRendered_.store(true, std::memory_order_relaxed);
         }
         return status;
     }
 
+    std::atomic<bool>& deviceRendered_;  // the runner's: some band rendered on the device
     pqhost::Depth depth_;
     pqofx::PixelDepth ofxDepth_;
     pqofx::ActionArgs args_;
@@ -243,7 +249,7 @@ std::map<std::string, pqofx::ParamValue> OfxEffectRunner::values() const {
 
 RenderedFrame OfxEffectRunner::render(const pqhost::Image& input, const FrameRequest& request,
                                       const RowsDone& rowsDone) const {
-    PreparedOfxFrame frame(*plugin_, device_.get(), values(), input, request);
+    PreparedOfxFrame frame(*plugin_, device_.get(), deviceRendered_, values(), input, request);
     const FrameGeometry geometry = frame.geometry();
     pqhost::Image image = frame.renderRows(0, geometry.height, rowsDone);
     return {std::move(image), geometry.origin, frame.messages()};
@@ -251,11 +257,12 @@ RenderedFrame OfxEffectRunner::render(const pqhost::Image& input, const FrameReq
 
 std::unique_ptr<PreparedFrame> OfxEffectRunner::prepare(pqhost::Image input,
                                                         const FrameRequest& request) const {
-    return std::make_unique<PreparedOfxFrame>(*plugin_, device_.get(), values(), input, request);
+    return std::make_unique<PreparedOfxFrame>(*plugin_, device_.get(), deviceRendered_, values(),
+                                              input, request);
 }
 
 std::vector<std::string> OfxEffectRunner::notes() const {
-    if (device_ == nullptr) return {};
+    if (device_ == nullptr || !deviceRendered_.load(std::memory_order_relaxed)) return {};
     return {"rendered on the OpenCL device " + device_->name()};
 }
 

@@ -2,6 +2,7 @@
 // so that a user can see that both hosts' effects make the same pictures.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,7 +38,7 @@ public:
                          const RowsDone& rowsDone = {}) const override;
     std::unique_ptr<PreparedFrame> prepare(pqhost::Image input,
                                            const FrameRequest& request) const override;
-    // The OpenCL device that renders, when there is one.
+    // The OpenCL device, once it has rendered.
     std::vector<std::string> notes() const override;
 
 private:
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<pqofx::OpenClDevice> device_;
     std::unique_ptr<pqofx::Plugin> plugin_;
     EffectSettings settings_;
+    mutable std::atomic<bool> deviceRendered_{false};  // some frame's band rendered on it
 };
 
 }  // namespace cli

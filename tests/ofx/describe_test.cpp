@@ -1,11 +1,14 @@
 // What the plug-in tells a host: its identity, contexts, depths and parameters; the greying of
-// "Blend Borders"; and its answers to bad images and unknown actions.
+// "Blend Borders"; that it needs no OpenCL on the CPU; and its answers to bad images and unknown
+// actions.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "effect_pair.h"
+#include "ofx_gpu_render.h"
 #include "tiling_mode_table.h"
 
 namespace {
@@ -19,6 +22,18 @@ std::vector<std::string> strings(const pqofx::PropertySet& props, const char* na
     std::vector<std::string> values;
     for (int i = 0; i < props.dimension(name); ++i) values.push_back(props.getString(name, i));
     return values;
+}
+
+// OpenCL is loaded only for a render that the host puts on OpenCL: a host without it loads the
+// plug-in and renders on the CPU as before.
+TEST(Describe, ACpuRenderNeedsNoOpenCl) {
+    EffectPair pair;
+    pair.apply({.tilingOption = 3, .blendPercent = 50.0, .right = 4, .up = 2});
+    const HostImage source =
+        randomOfxImage(PixelDepth::kFloat, {0, 0, 9, 8}, pqofx::RowOrder::kBottomUp, 2);
+    pair.instance().connectSource(&source);
+    pair.renderOfx(PixelDepth::kFloat, pqofx::RowOrder::kBottomUp);
+    EXPECT_EQ(dlopen("libOpenCL.so.1", RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 TEST(Describe, TheEffectAndItsParameters) {
@@ -37,6 +52,7 @@ TEST(Describe, TheEffectAndItsParameters) {
     EXPECT_EQ(effect.getInt(kOfxImageEffectPropSupportsMultiResolution), 1);
     EXPECT_EQ(effect.getString(kOfxImageEffectPluginRenderThreadSafety),
               kOfxImageEffectRenderFullySafe);
+    EXPECT_EQ(effect.getString(kOfxImageEffectPropOpenCLRenderSupported), "true");
 
     for (const char* context : {kOfxImageEffectContextFilter, kOfxImageEffectContextGeneral}) {
         SCOPED_TRACE(context);

@@ -25,8 +25,8 @@ public:
     std::unique_ptr<pqofx::Plugin> plugin;
 };
 
-OpenClEnvironment* const gEnvironment = dynamic_cast<OpenClEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new OpenClEnvironment));
+OpenClEnvironment* const gEnvironment =
+    dynamic_cast<OpenClEnvironment*>(::testing::AddGlobalTestEnvironment(new OpenClEnvironment));
 
 }  // namespace
 
