@@ -19,6 +19,7 @@ const OutputFormat kFormats[] = {
      .maxChannels = 4,
      .holdsGrey = true,
      .holdsAlpha = true,
+     .holdsGreyWithAlpha = true,
      .compression = CompressionChoice::kLevel,
      .packing = Packing::kDeflate},
     {.name = "JPEG",
@@ -42,6 +43,7 @@ const OutputFormat kFormats[] = {
      .depths = {D::k8, D::k16, D::kHalf, D::kFloat},
      .holdsGrey = true,
      .holdsAlpha = true,
+     .holdsGreyWithAlpha = true,
      .holdsSubimages = true,
      // OpenImageIO's TIFF writer writes inks at 8 bits whatever it is given.
      .inkDepths = {D::k8},
@@ -60,7 +62,8 @@ const OutputFormat kFormats[] = {
      .decodedRows = DecodedRows::kStrip,
      .packing = Packing::kTiffTag},
     // 10-bit and 16-bit scans; the writer keeps a DPX input's header fields (time code, frame
-    // rate, transfer, colorimetric, orientation), which carry over as attributes.
+    // rate, transfer, colorimetric, orientation), which carry over as attributes. It writes
+    // grey, RGB and RGBA elements: grey with alpha stops it in an assertion.
     {.name = "DPX",
      .oiioName = "dpx",
      .extensions = {".dpx"},
@@ -76,6 +79,7 @@ const OutputFormat kFormats[] = {
      .depths = {D::kHalf, D::kFloat},
      .holdsGrey = true,
      .holdsAlpha = true,
+     .holdsGreyWithAlpha = true,
      .holdsSubimages = true,
      .holdsWindows = true,
      .holdsChannelDepths = true,

@@ -47,6 +47,7 @@ struct OutputFormat {
     int maxChannels = 0;                       // 0: any number
     bool holdsGrey = false;  // a single channel, as grey (else grey is written as RGB)
     bool holdsAlpha = false;
+    bool holdsGreyWithAlpha = false;     // two channels, grey and alpha
     bool holdsSubimages = false;         // several images in one file
     bool holdsWindows = false;           // a data window apart from the display window, anywhere
     bool holdsChannelDepths = false;     // each channel at a depth of its own

@@ -180,6 +180,11 @@ OutputLayout planOutput(const std::filesystem::path& input, const OIIO::ImageSpe
             throw Failure(quoted + " has " + std::to_string(plan.channels()) + " channels (" +
                           channelList(spec) + "), more than colour and alpha, which " + name +
                           " cannot hold: write TIFF or OpenEXR to keep them");
+        if (plan.grey && plan.alpha >= 0 && format.holdsGrey && format.holdsAlpha &&
+            !format.holdsGreyWithAlpha)
+            throw Failure(quoted + " is grey with alpha, which " + name +
+                          " cannot hold (it holds grey, RGB and RGBA): write PNG, TIFF or "
+                          "OpenEXR to keep it");
         layout.places.push_back({0, PixelChannel::kRed});
         if (!plan.grey || !format.holdsGrey) {
             layout.places.push_back({0, plan.grey ? PixelChannel::kRed : PixelChannel::kGreen});
