@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <system_error>
 
 #include "outputs/temporary_name.h"
@@ -25,6 +26,12 @@ bool removeIfUnlocked(const std::filesystem::path& path, const struct stat& exam
     return removed;
 }
 
+// Whether the file was last written more than `age` ago.
+bool olderThan(const struct stat& info, std::chrono::seconds age) {
+    const auto written = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+    return std::chrono::system_clock::now() - written > age;
+}
+
 }  // namespace
 
 bool isFile(const std::filesystem::path& path, dev_t device, ino_t inode) {
@@ -40,9 +47,11 @@ int removeStaleTemporaryFiles(const std::filesystem::path& directory, const Used
         const std::string name = entry->path().filename().string();
         if (!hasTemporaryNameForm(name)) continue;
         struct stat info {};
-        if (::lstat(entry->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            !isTemporaryNameOf(name, info.st_ino) ||
-            (usedByRun && usedByRun(info.st_dev, info.st_ino)))
+        if (::lstat(entry->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        const TemporaryMaker maker = temporaryMakerOf(name, info.st_ino);
+        if (maker == TemporaryMaker::kNone || (usedByRun && usedByRun(info.st_dev, info.st_ino)))
+            continue;
+        if (maker == TemporaryMaker::kOtherKernel && !olderThan(info, kOtherKernelsTemporaryAge))
             continue;
         if (removeIfUnlocked(entry->path(), info)) ++removed;
     }

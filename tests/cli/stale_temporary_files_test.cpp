@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "outputs/replacement_file.h"
@@ -78,12 +79,23 @@ TEST(TemporaryName, NamesTheInodeAndNothingElseMatches) {
     EXPECT_EQ(name.size(), cli::kTemporaryNameLength);
     EXPECT_TRUE(name.starts_with(".parquell-") && name.ends_with(".part")) << name;
     EXPECT_TRUE(cli::hasTemporaryNameForm(name));
-    EXPECT_TRUE(cli::isTemporaryNameOf(name, 4242));
+    EXPECT_EQ(cli::temporaryMakerOf(name, 4242), cli::TemporaryMaker::kThisKernel);
     for (const ino_t other : {ino_t{0}, ino_t{4243}, ino_t{4242} << 32})
-        EXPECT_FALSE(cli::isTemporaryNameOf(name, other)) << other;
+        EXPECT_EQ(cli::temporaryMakerOf(name, other), cli::TemporaryMaker::kNone) << other;
+    // Another machine's name of the same inode, and an earlier version's, which bore no tag.
+    const std::string elsewhere(cli::temporaryNameOf(4242, cli::thisKernelTag() ^ 1).data());
+    const std::string earlier = name.substr(0, 26) + ".part";
+    for (const std::string& other : {elsewhere, earlier}) {
+        EXPECT_TRUE(cli::hasTemporaryNameForm(other)) << other;
+        EXPECT_EQ(cli::temporaryMakerOf(other, 4242), cli::TemporaryMaker::kOtherKernel) << other;
+        EXPECT_EQ(cli::temporaryMakerOf(other, 4243), cli::TemporaryMaker::kNone) << other;
+    }
     for (const char* other : {"out.png", ".parquell-4242-7.part", ".parquell-0123456789ABCDEF.part",
                               ".parquell-0123456789abcde.part", ".parquell-0123456789abcdef.part~",
-                              "parquell-0123456789abcdef.part", ".parquell-0123456789abcdef.new"})
+                              "parquell-0123456789abcdef.part", ".parquell-0123456789abcdef.new",
+                              ".parquell-0123456789abcdef-0123456789ABCDEF.part",
+                              ".parquell-0123456789abcdef_0123456789abcdef.part",
+                              ".parquell-0123456789abcdef-0123456789abcde.part"})
         EXPECT_FALSE(cli::hasTemporaryNameForm(other)) << other;
 }
 
@@ -110,6 +122,32 @@ TEST(StaleTemporaryFiles, OnlyTheToolsOwnFilesThatNobodyHoldsOrUsesAreRemoved) {
     std::vector<std::string> expected = before;
     std::erase(expected, abandoned.filename().string());
     EXPECT_EQ(dir.entries(), expected);
+}
+
+// Another machine's lock on a file in a shared folder may not be seen here: its files (and an
+// earlier version's, untagged) are removed only once unlocked and a day old besides.
+TEST(StaleTemporaryFiles, AnotherKernelsFilesAreRemovedOnlyOnceADayOld) {
+    const TempDirectory dir;
+    std::vector<std::filesystem::path> files;
+    for (const char* target : {"a.png", "b.png", "c.png"}) {
+        const std::filesystem::path made = leftoverOf(dir / target);
+        const std::string name(
+            cli::temporaryNameOf(inodeOf(made), cli::thisKernelTag() ^ 0x5a5a).data());
+        files.push_back(dir /
+                        (std::string(target) == "b.png" ? name.substr(0, 26) + ".part" : name));
+        std::filesystem::rename(made, files.back());
+    }
+    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir.path(), {}), 0);
+    EXPECT_EQ(dir.entries().size(), 3u);
+
+    const auto twoDaysAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    for (const std::filesystem::path& file : files)
+        std::filesystem::last_write_time(file, twoDaysAgo);
+    const LockHolder holder = holdLock(files[2]);
+    EXPECT_EQ(cli::removeStaleTemporaryFiles(dir.path(), {}), 2);
+    ::close(holder.release);
+    ::waitpid(holder.pid, nullptr, 0);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{files[2].filename().string()});
 }
 
 TEST(StaleTemporaryFiles, AFileInTheMakingIsLockedAgainstOtherRuns) {
