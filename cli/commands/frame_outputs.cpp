@@ -6,6 +6,7 @@
 #include "files/carried_metadata.h"
 #include "files/orientation.h"
 #include "files/output_bands.h"
+#include "files/png_chunks.h"
 
 namespace cli {
 
@@ -79,6 +80,11 @@ FrameOutputs::FrameOutputs(const std::filesystem::path& input, InputFile& in,
                                              request.format, request.compression))
             messages.push_back(std::move(*notice));
         parts_.push_back({std::move(spec), layouts[p].places, std::move(imageBands), metadata});
+        if (request.format.oiioName == "png")
+            parts_.back().pngChunks =
+                pngMetadataFor(in.format == "png" ? readPngMetadata(input) : std::nullopt, metadata,
+                               parts_.back().spec, in.parts[p].turnedUpright,
+                               swapsSides(orientationOf(in.parts[p].spec)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "files/image_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "files/output_format.h"
 #include "files/part_choice.h"
 #include "files/png_structure.h"
+#include "files/png_writer.h"
 #include "files/psd_colour_mode.h"
 #include "files/sgi_structure.h"
 #include "files/source_date.h"
@@ -468,8 +470,36 @@ std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) 
     return in->spec();
 }
 
+namespace {
+
+// Whether the tool's own PNG writer (png_writer.h) writes the parts: a PNG's one subimage at
+// the depths the format holds; OpenImageIO's writer converts any other samples.
+bool ownPng(const std::filesystem::path& path, std::span<const OutputPart> parts) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".png" && parts.size() == 1 &&
+           (parts.front().spec.format == OIIO::TypeDesc::UINT8 ||
+            parts.front().spec.format == OIIO::TypeDesc::UINT16);
+}
+
+// A PNG through the tool's own writer, whole or not at all.
+void writePngFile(const std::filesystem::path& path, const OutputPart& part,
+                  const RowsWritten& rowsWritten) {
+    ReplacementFile file(path);
+    CheckedWriteProxy proxy(file.fd());
+    WriteProgress progress{rowsWritten, 0, part.spec.height};
+    writePng(proxy, part, [&](long rows) { progress.add(rows); });
+    if (const std::optional<std::string> failure = proxy.failure())
+        throw Failure("cannot write " + quotedPath(path) + ": " + *failure);
+    file.commit();
+}
+
+}  // namespace
+
 void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts,
                     const RowsWritten& rowsWritten) {
+    if (ownPng(path, parts)) return writePngFile(path, parts.front(), rowsWritten);
     sizeExrThreadPool(kExrThreadsByDefault);
     // Declared in this order so that the writer closes before an unfinished file is removed.
     ReplacementFile file(path);

@@ -21,6 +21,7 @@
 #include "files/channel_mapping.h"
 #include "files/dpx_orientation.h"
 #include "files/layer_window.h"
+#include "files/png_chunks.h"
 
 namespace cli {
 
@@ -126,6 +127,9 @@ struct OutputPart {
     std::vector<ChannelPlace> places;  // one per channel of spec
     ImageBands bands;                  // the host images, spec.height rows in all
     CarriedMetadata metadata;          // the input's, as it stores it (a first subimage's)
+    // A PNG input's chunks, written as they are; none: made from spec's attributes and the
+    // metadata.
+    std::optional<PngMetadata> pngChunks;
 };
 
 // The rows of each strip in which writeImageFile hands a subimage of `spec` to the encoder of

@@ -1,0 +1,148 @@
+#include "files/parallel_deflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+
+#include "pqhost/worker_pool.h"
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kWindowBytes = std::size_t{32} << 10;  // deflate's reach back
+constexpr int kRawWindowBits = -15;                          // raw deflate, a 32 KiB window
+constexpr int kMemLevel = 8;                                 // zlib's default
+
+// The threads that code every file's pieces, started when first needed.
+pqhost::WorkerPool& codingPool() {
+    static pqhost::WorkerPool pool;
+    return pool;
+}
+
+// The stream's two header bytes: deflate with a 32 KiB window, and the level zlib would mark.
+std::uint16_t streamHeader(int level, int strategy) {
+    const unsigned flevel = strategy >= Z_HUFFMAN_ONLY || level < 2 ? 0
+                            : level < 6                             ? 1
+                            : level == 6                            ? 2
+                                                                    : 3;
+    unsigned header = (0x78u << 8) | (flevel << 6);
+    header += 31 - header % 31;
+    return static_cast<std::uint16_t>(header);
+}
+
+struct Piece {
+    std::span<const std::uint8_t> dictionary;
+    std::span<const std::uint8_t> input;
+    bool last = false;
+    std::vector<std::uint8_t> output;
+    std::uint32_t adler = 0;
+    bool failed = false;
+};
+
+void deflatePiece(Piece& piece, int level, int strategy) {
+    piece.adler = static_cast<std::uint32_t>(adler32_z(1, piece.input.data(), piece.input.size()));
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, kRawWindowBits, kMemLevel, strategy) != Z_OK) {
+        piece.failed = true;
+        return;
+    }
+    if (!piece.dictionary.empty() &&
+        deflateSetDictionary(&stream, piece.dictionary.data(),
+                             static_cast<uInt>(piece.dictionary.size())) != Z_OK) {
+        deflateEnd(&stream);
+        piece.failed = true;
+        return;
+    }
+    // Room for the worst case, and the flush's empty block beside it.
+    piece.output.resize(deflateBound(&stream, static_cast<uLong>(piece.input.size())) + 16);
+    stream.next_in = const_cast<Bytef*>(piece.input.data());
+    stream.avail_in = static_cast<uInt>(piece.input.size());
+    const int flush = piece.last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+        stream.next_out = piece.output.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(piece.output.size() - stream.total_out);
+        const int status = deflate(&stream, flush);
+        const bool done = piece.last
+                              ? status == Z_STREAM_END
+                              : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+        if (done) break;
+        if (status != Z_OK && status != Z_BUF_ERROR) {
+            piece.failed = true;
+            break;
+        }
+        piece.output.resize(piece.output.size() * 2);
+    }
+    piece.output.resize(stream.total_out);
+    deflateEnd(&stream);
+}
+
+}  // namespace
+
+ParallelDeflate::ParallelDeflate(int level, int strategy, unsigned threads, Sink sink,
+                                 std::size_t pieceBytes)
+    : level_(level),
+      strategy_(strategy),
+      threads_(std::max(threads, 1u)),
+      sink_(std::move(sink)),
+      pieceBytes_(std::max<std::size_t>(pieceBytes, 1)),
+      adler_(static_cast<std::uint32_t>(adler32(0, nullptr, 0))) {}
+
+void ParallelDeflate::add(std::span<const std::uint8_t> bytes) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    const std::size_t batch = pieceBytes_ * threads_;
+    if (pending_.size() >= batch) compressPieces(pending_.size() / pieceBytes_, false);
+}
+
+void ParallelDeflate::finish() { compressPieces(pending_.size() / pieceBytes_ + 1, true); }
+
+void ParallelDeflate::compressPieces(std::size_t count, bool last) {
+    if (!started_) {
+        const std::uint16_t header = streamHeader(level_, strategy_);
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(header >> 8),
+                                       static_cast<std::uint8_t>(header & 0xFFu)};
+        sink_(bytes);
+        started_ = true;
+    }
+    // The input seen as the window before it and the pending bytes, so that every piece's
+    // dictionary is the 32 KiB before its start, wherever that lies.
+    std::vector<std::uint8_t> history(window_);
+    history.insert(history.end(), pending_.begin(), pending_.end());
+    const std::size_t base = window_.size();
+    std::vector<Piece> pieces(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t start = base + i * pieceBytes_;
+        const std::size_t end = last && i + 1 == count ? history.size() : start + pieceBytes_;
+        const std::size_t reach = std::min(start, kWindowBytes);
+        pieces[i].dictionary = std::span(history).subspan(start - reach, reach);
+        pieces[i].input = std::span(history).subspan(start, end - start);
+        pieces[i].last = last && i + 1 == count;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            deflatePiece(pieces[i], level_, strategy_);
+    };
+    codingPool().run(static_cast<unsigned>(std::min<std::size_t>(threads_, count)), work);
+    for (const Piece& piece : pieces)
+        if (piece.failed) throw std::bad_alloc();  // zlib fails only for want of memory
+    for (const Piece& piece : pieces) {
+        sink_(piece.output);
+        adler_ = static_cast<std::uint32_t>(
+            adler32_combine(adler_, piece.adler, static_cast<z_off_t>(piece.input.size())));
+    }
+    const std::size_t used = last ? history.size() : base + count * pieceBytes_;
+    const std::size_t keep = std::min(used, kWindowBytes);
+    window_.assign(history.begin() + static_cast<std::ptrdiff_t>(used - keep),
+                   history.begin() + static_cast<std::ptrdiff_t>(used));
+    pending_.assign(history.begin() + static_cast<std::ptrdiff_t>(used), history.end());
+    if (last) {
+        const std::uint8_t trailer[4] = {
+            static_cast<std::uint8_t>(adler_ >> 24), static_cast<std::uint8_t>(adler_ >> 16),
+            static_cast<std::uint8_t>(adler_ >> 8), static_cast<std::uint8_t>(adler_)};
+        sink_(trailer);
+    }
+}
+
+}  // namespace cli
