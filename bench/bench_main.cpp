@@ -12,6 +12,7 @@
 #include "effect_cases.h"
 #include "growth_cases.h"
 #include "host_floor_cases.h"
+#include "opencl_cases.h"
 #include "results_table.h"
 #include "row_span_cases.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     pqbench::registerEffectCases(baselineModule);
     pqbench::registerGrowthCases();
     pqbench::registerRowSpanCases();
+    pqbench::registerOpenClCases();
 
     std::cerr << "Running the cases' repetitions in random order; each median is reported as "
                  "its last repetition ends, the table after all of them.\n";

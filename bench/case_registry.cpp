@@ -29,6 +29,8 @@ std::string caseName(const CaseInfo& info) {
                    "/" + std::to_string(info.outputPixels) + "px";
         case CaseKind::kRowSpans:
             return std::string("rows/") + modeName(info.mode) + blend + "/" + depth + threads;
+        case CaseKind::kOpenCl:
+            return std::string("opencl/") + modeName(info.mode) + blend + "/" + depth + threads;
     }
     return "unknown";
 }

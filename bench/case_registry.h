@@ -23,6 +23,7 @@ enum class CaseKind {
     kEffect,     // the effect through MainEntry, smart path
     kGrowth,     // the effect at growing output sizes
     kRowSpans,   // the engine's row renderer on the output image, no host
+    kOpenCl,     // the OpenFX plug-in's OpenCL render on the OpenCL device, images on it
 };
 
 struct CaseInfo {
@@ -31,8 +32,8 @@ struct CaseInfo {
     int threads = 1;
     std::int64_t outputPixels = 0;
     int border = -1;          // kBorder: the OpenCV border type
-    TilingMode mode = 0;      // kEffect, kGrowth, kRowSpans
-    double blendPercent = 0;  // kEffect, kGrowth, kRowSpans
+    TilingMode mode = 0;      // kEffect, kGrowth, kRowSpans, kOpenCl
+    double blendPercent = 0;  // kEffect, kGrowth, kRowSpans, kOpenCl
     bool baseline = false;    // kEffect: timed with the baseline module instead
     std::string name;         // set by registerCase
 };

@@ -33,6 +33,9 @@ std::string caseLabel(const CaseInfo& info) {
         case CaseKind::kRowSpans:
             return std::string("rows: ") + modeName(info.mode) + ", blend " +
                    withDecimals(info.blendPercent, 0) + "%";
+        case CaseKind::kOpenCl:
+            return std::string("OpenCL: ") + modeName(info.mode) + ", blend " +
+                   withDecimals(info.blendPercent, 0) + "%";
     }
     return "?";
 }
