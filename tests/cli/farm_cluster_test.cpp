@@ -259,4 +259,18 @@ TEST(FarmCluster, AnOutputFolderTheTasksCannotWriteIsReported) {
         << farm.err;
 }
 
+// A task's memory limit is the memory that Slurm gave it, here far too little for its frame,
+// which it refuses before rendering rather than take more than its share of the node.
+TEST(FarmCluster, ATaskKeepsWithinTheMemorySlurmGaveIt) {
+    SKIP_WITHOUT_CLUSTER();
+    const FarmFolder f;
+    writeFrames(f.in, 1, 64, 48);
+    const ToolRun farm =
+        runTool(farmArgs(f, "1", {"--expand", "300", "--wait", "--sbatch=--mem=1"}));
+    EXPECT_EQ(farm.status, 1) << farm.out << farm.err;
+    EXPECT_NE(farm.err.find("of memory to render, more than the 922 KiB this run may use"),
+              std::string::npos)
+        << farm.err;
+}
+
 }  // namespace

@@ -1,6 +1,11 @@
 #include "sequences/job_count.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +33,33 @@ TEST(JobCount, OneFramePerCoreOnItsShareOfTheCoresAsMemoryAllows) {
         EXPECT_EQ(plan.jobs, c.expectedJobs) << c.jobs << " " << c.threads << " " << c.frames;
         EXPECT_EQ(plan.threads, c.expectedThreads) << c.jobs << " " << c.threads;
     }
+}
+
+// The cores that a scheduler binds a process to (as Slurm binds a task), and no more: counted
+// in a child bound to its first allowed core, with a Slurm job's variables, which bind it too.
+TEST(JobCount, TheCoresAreThoseTheProcessMayRunOn) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) ::_exit(2);
+        std::size_t first = 0;
+        while (!CPU_ISSET(first, &allowed)) ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(2);
+        const bool bound = cli::coreCount() == 1;
+        if (::sched_setaffinity(0, sizeof allowed, &allowed) != 0) ::_exit(2);
+        ::setenv("SLURM_JOB_ID", "7", 1);
+        ::setenv("SLURM_CPUS_ON_NODE", "1", 1);
+        const bool allocated = cli::coreCount() == 1;
+        ::_exit(bound && allocated ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
