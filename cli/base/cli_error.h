@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/standard_streams.h"
 #include "pqhost/image.h"
 
 namespace cli {
@@ -35,8 +36,9 @@ inline std::string describe(const std::exception& e) {
     return e.what();
 }
 
-// A path in quotes, as messages name files.
+// A path in quotes, as messages name files; standard input by that name.
 inline std::string quotedPath(const std::filesystem::path& path) {
+    if (isStandardInputPath(path)) return "standard input";
     std::string text(1, '\'');
     text += path.string();
     text += '\'';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "base/arguments.h"
 #include "base/cli_error.h"
+#include "base/standard_streams.h"
 #include "commands/commands.h"
 #include "commands/frame_outputs.h"
 #include "commands/frame_progress.h"
@@ -29,6 +31,7 @@
 #include "files/source_date.h"
 #include "files/whole_output.h"
 #include "outputs/interrupted_writes.h"
+#include "outputs/memory_file.h"
 #include "outputs/stale_temporary_files.h"
 #include "sequences/frame_inputs.h"
 #include "sequences/frame_memory.h"
@@ -65,6 +68,7 @@ void prepareOutputDirectory(const std::filesystem::path& directory, const FrameP
 
 // An output that is a directory cannot be replaced: found before its frame is read.
 void refuseDirectoryOutput(const std::filesystem::path& output) {
+    if (isStandardStream(output)) return;
     std::error_code error;
     if (std::filesystem::is_directory(output, error))
         throw Failure("output is a directory: " + quotedPath(output));
@@ -75,7 +79,8 @@ public:
     explicit RenderCommand(RenderOptions options)
         : options_(std::move(options)),
           files_(planFrames(options_.input, options_.output, options_.frames)),
-          format_(outputFormatOf(options_.output)),
+          format_(options_.format ? outputFormatNamed(*options_.format)
+                                  : outputFormatOf(options_.output)),
           showProgress_(ProgressBar::wanted(stderr, options_.quiet)) {
         if (options_.outDepth && !format_.holds(*options_.outDepth))
             throw UsageError(std::string(format_.name) + " cannot hold " +
@@ -83,7 +88,8 @@ public:
                              " pixels (it holds " + format_.depthsText() + ")");
         checkCompression(format_, options_.compression);
         (void)sourceDateTime();  // a malformed value is refused before any file is written
-        prepareOutputDirectory(files_.outputDirectory(), files_);
+        if (!isStandardStream(options_.output))
+            prepareOutputDirectory(files_.outputDirectory(), files_);
         if (!options_.frames) refuseDirectoryOutput(options_.output);
         const FrameGaps gaps =
             options_.frames ? findFrameGaps(files_, options_.missingFrames) : FrameGaps{};
@@ -115,6 +121,8 @@ public:
             if (const auto warning = memoryLimitWarning(*options_.memoryLimit))
                 std::fprintf(stderr, "parquell render: warning: %s\n", warning->c_str());
         removeTemporaryFilesOnInterrupt();
+        // A closed pipe fails the write with a message, not the process with a signal.
+        if (isStandardStream(options_.output)) std::signal(SIGPIPE, SIG_IGN);
         setExrThreads(options_.frames ? kExrThreadsByDefault : coreCount());
         const std::unique_ptr<FrameRenderer> renderer = makeRenderer();
         FrameRenderer& runner = *renderer;
@@ -154,10 +162,13 @@ public:
             const std::string capped = cutFrom ? ", capped from " + std::to_string(cutFrom->width) +
                                                      "x" + std::to_string(cutFrom->height)
                                                : "";
-            std::printf("wrote %s: %s%s%s, %s, %.2f s\n", options_.output.c_str(), frames.c_str(),
-                        written.sizesAndDepths().c_str(), capped.c_str(),
-                        describeSettings(options_.effect, options_.downsample).c_str(),
-                        elapsed.count());
+            // Standard output holds the image: the summary goes beside the warnings.
+            const bool standardOutput = isStandardStream(options_.output);
+            std::fprintf(standardOutput ? stderr : stdout, "wrote %s: %s%s%s, %s, %.2f s\n",
+                         standardOutput ? "standard output" : options_.output.c_str(),
+                         frames.c_str(), written.sizesAndDepths().c_str(), capped.c_str(),
+                         describeSettings(options_.effect, options_.downsample).c_str(),
+                         elapsed.count());
         }
         return gaps_.empty() ? kExitSuccess : kExitGaps;
     }
@@ -262,8 +273,11 @@ private:
         const auto rowsWritten = [progress](long done, long total) {
             progress->written(done, total);
         };
-        writeImageFile(files.output, outputs.parts(),
-                       progress ? RowsWritten(rowsWritten) : nullptr);
+        const RowsWritten written = progress ? RowsWritten(rowsWritten) : nullptr;
+        if (isStandardStream(files.output))
+            writeImageToStandardOutput(format_.oiioName, outputs.parts(), written);
+        else
+            writeImageFile(files.output, outputs.parts(), written);
         for (std::string& message : outputs.bandMessages())
             outcome.messages.push_back(std::move(message));
         outcome.frame = files.frame;
@@ -330,7 +344,20 @@ int runRender(std::span<const std::string> args) {
         printText(kRenderHelp);
         return kExitSuccess;
     }
-    return RenderCommand(parseRenderOptions(args)).run();
+    RenderOptions options = parseRenderOptions(args);
+    // Read whole before anything is decided, since every check reads the input's header.
+    std::optional<MemoryFile> standardInput;
+    if (isStandardStream(options.input)) {
+        standardInput.emplace("a copy of standard input");
+        const int error = standardInput->readAll(STDIN_FILENO);
+        if (error != 0)
+            throw Failure("cannot read standard input: " + std::generic_category().message(error));
+        if (::lseek(standardInput->fd(), 0, SEEK_END) == 0)
+            throw Failure("standard input is empty: give it an image");
+        options.input = standardInput->path();
+        setStandardInputPath(options.input);
+    }
+    return RenderCommand(std::move(options)).run();
 }
 
 }  // namespace cli

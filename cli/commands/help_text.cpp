@@ -58,6 +58,9 @@ OUTPUT's extension chooses its format: .png (8 or 16-bit), .jpg/.jpeg and .webp 
 float). It keeps the input's channels, depth, subimages and metadata as far as the format
 holds them, and the command stops before rendering when the format cannot hold them.
 For a sequence, INPUT and OUTPUT hold a frame number, #### or %04d, and --frames is given.
+INPUT - reads one image from standard input, read whole first, its format told by its bytes;
+OUTPUT - writes one to standard output once it is whole, in the format that --format names
+(the summary then goes to standard error). Neither is for a sequence.
 
 Effect:
   --tiling MODE      a mode's name ("Checker Flip H", checker-flip-h) or number; default Repeat
@@ -97,6 +100,9 @@ Rendering:
                      device without double precision) renders on the CPU, with a warning
   --threads N        threads per frame; default: all cores (in a sequence, its share)
 Output:
+  --format png|jpg|webp|tif|dpx|exr
+                     the format of an OUTPUT of - (standard output); a file's is its
+                     extension
   --out-depth 8|10|16|half|32
                      the depth to write; default: the input's, else the least the format
                      holds without loss (a 16-bit file into JPEG or WebP: 8-bit, with a

@@ -3,6 +3,7 @@
 #include "base/arguments.h"
 #include "base/cli_error.h"
 #include "base/limits.h"
+#include "base/standard_streams.h"
 #include "commands/help_text.h"
 #include "effect/tiling_modes.h"
 #include "sequences/memory_budget.h"
@@ -44,6 +45,21 @@ EffectPlugin parsePlugin(std::string_view text) {
     if (text == "aex") return EffectPlugin::kAex;
     if (text == "ofx") return EffectPlugin::kOfx;
     throw UsageError("--plugin expects aex or ofx, not '" + std::string(text) + "'");
+}
+
+// "-" stands for a single image on standard input or output, whose format no name tells.
+void checkStandardStreams(const RenderOptions& options) {
+    const bool in = isStandardStream(options.input);
+    const bool out = isStandardStream(options.output);
+    if ((in || out) && options.frames)
+        throw UsageError("'-' (standard " + std::string(in ? "input" : "output") +
+                         ") holds a single image: not with --frames");
+    if (out && !options.format)
+        throw UsageError("standard output ('-') needs --format to say what to write it as");
+    if (!out && options.format)
+        throw UsageError("--format is standard output's ('-'); a file's format is its extension");
+    if (out && options.skipExisting)
+        throw UsageError("--skip-existing leaves finished files alone; standard output is none");
 }
 
 }  // namespace
@@ -89,6 +105,9 @@ RenderOptions parseRenderOptions(Arguments& arguments, const OwnOptions& own) {
             options.autoOrient = true;
         } else if (option == "--window") {
             options.window = parseWindow(arguments.takeValue());
+        } else if (option == "--format") {
+            options.format = std::string(arguments.takeValue());
+            (void)outputFormatNamed(*options.format);
         } else if (option == "--part") {
             options.part = std::string(arguments.takeValue());
         } else if (option == "--compression") {
@@ -137,6 +156,7 @@ RenderOptions parseRenderOptions(Arguments& arguments, const OwnOptions& own) {
                          " given)");
     options.input = positional[0];
     options.output = positional[1];
+    checkStandardStreams(options);
     if (options.gpu) {
         if (options.plugin == EffectPlugin::kAex && pluginGiven)
             throw UsageError(

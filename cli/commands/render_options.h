@@ -28,9 +28,10 @@ enum class EffectPlugin { kAex, kOfx };
 // With the shared options: the module, the threads of each frame and quietness.
 struct RenderOptions : SharedOptions {
     EffectPlugin plugin = EffectPlugin::kAex;  // --plugin; --module names its file or bundle
-    bool gpu = false;  // --gpu: the OpenFX plug-in on the OpenCL device
-    std::string input;
-    std::string output;
+    bool gpu = false;                          // --gpu: the OpenFX plug-in on the OpenCL device
+    std::string input;                         // "-": standard input
+    std::string output;                 // "-": standard output, in the format that `format` names
+    std::optional<std::string> format;  // --format: standard output's, by an extension
     EffectSettings effect;
     std::optional<pqhost::Depth> depth;   // the render depth; unset: defaultRenderDepth
     std::optional<SampleDepth> outDepth;  // unset: the input's, or the least held without loss

@@ -1,5 +1,7 @@
 #include "files/image_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -97,7 +99,13 @@ constexpr std::size_t kMaxExrBlocksPerThread = 4;
 constexpr int kSeparatePlanes = 2;
 constexpr int kTiffUncompressed = 1;
 
-Failure readFailure(const std::filesystem::path& path, const std::string& why) {
+// Standard input is read through a path of the tool's own, which a library's words do not name.
+Failure readFailure(const std::filesystem::path& path, std::string why) {
+    if (isStandardInputPath(path)) {
+        const std::string own = "\"" + path.string() + "\"";
+        for (std::size_t at = why.find(own); at != std::string::npos; at = why.find(own, at))
+            why.replace(at, own.size(), "standard input");
+    }
     return Failure("cannot read " + quotedPath(path) + ": " + why);
 }
 
@@ -472,10 +480,12 @@ std::optional<OIIO::ImageSpec> readImageSpec(const std::filesystem::path& path) 
 
 namespace {
 
-// Whether the tool's own PNG writer (png_writer.h) writes the parts: a PNG's one subimage at
-// the depths the format holds; OpenImageIO's writer converts any other samples.
-bool ownPng(const std::filesystem::path& path, std::span<const OutputPart> parts) {
-    std::string extension = path.extension().string();
+// Whether the tool's own PNG writer (png_writer.h) writes the parts to `writer`, a path or a
+// format's name: a PNG's one subimage at the depths the format holds; OpenImageIO's writer
+// converts any other samples.
+bool ownPng(const std::string& writer, std::span<const OutputPart> parts) {
+    std::string extension =
+        writer == "png" ? ".png" : std::filesystem::path(writer).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".png" && parts.size() == 1 &&
@@ -483,39 +493,39 @@ bool ownPng(const std::filesystem::path& path, std::span<const OutputPart> parts
             parts.front().spec.format == OIIO::TypeDesc::UINT16);
 }
 
-// A PNG through the tool's own writer, whole or not at all.
-void writePngFile(const std::filesystem::path& path, const OutputPart& part,
-                  const RowsWritten& rowsWritten) {
-    ReplacementFile file(path);
-    CheckedWriteProxy proxy(file.fd());
-    WriteProgress progress{rowsWritten, 0, part.spec.height};
-    writePng(proxy, part, [&](long rows) { progress.add(rows); });
-    if (const std::optional<std::string> failure = proxy.failure())
-        throw Failure("cannot write " + quotedPath(path) + ": " + *failure);
-    file.commit();
-}
+// What a file is written as: its writer, by a path's extension or a format's name; the path
+// the writer is opened with, which the proxy stands for; what messages call it; the name a DPX
+// header records.
+struct WrittenAs {
+    std::string writer;
+    std::string opened;
+    std::string quoted;
+    std::string fileName;
+};
 
-}  // namespace
-
-void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts,
-                    const RowsWritten& rowsWritten) {
-    if (ownPng(path, parts)) return writePngFile(path, parts.front(), rowsWritten);
-    sizeExrThreadPool(kExrThreadsByDefault);
-    // Declared in this order so that the writer closes before an unfinished file is removed.
-    ReplacementFile file(path);
-    CheckedWriteProxy proxy(file.fd());
+// Writes the parts as the subimages of one file through `proxy`, each band of rows as it is
+// given, a format's fix-ups of the header included. Throws Failure, and whatever the bands do.
+void writeParts(CheckedWriteProxy& proxy, const WrittenAs& as, std::span<const OutputPart> parts,
+                const RowsWritten& rowsWritten) {
+    if (ownPng(as.writer, parts)) {
+        WriteProgress progress{rowsWritten, 0, parts.front().spec.height};
+        writePng(proxy, parts.front(), [&](long rows) { progress.add(rows); });
+        if (const std::optional<std::string> failure = proxy.failure())
+            throw Failure("cannot write " + as.quoted + ": " + *failure);
+        return;
+    }
     std::unique_ptr<OIIO::ImageOutput> out =
-        createOutput(path, parts.empty() ? CarriedMetadata{} : parts.front().metadata);
+        createOutput(as.writer, parts.empty() ? CarriedMetadata{} : parts.front().metadata);
     // Every writer goes through the proxy, directly or by way of a file in memory.
     const OutputFormat* format = out ? knownFormat(out->format_name()) : nullptr;
     std::optional<MemoryFile> inMemory;
-    if (format != nullptr && format->writtenInMemory) inMemory.emplace(quotedPath(path));
+    if (format != nullptr && format->writtenInMemory) inMemory.emplace(as.quoted);
     if (!out || (!inMemory && !out->set_ioproxy(&proxy)))
-        throw Failure("cannot write " + quotedPath(path) + ": " + firstLine(OIIO::geterror()));
+        throw Failure("cannot write " + as.quoted + ": " + firstLine(OIIO::geterror()));
     // A failed write is the cause of whatever the writer reports after it.
     const auto fail = [&] {
         const std::optional<std::string> writeFailure = proxy.failure();
-        return Failure("cannot write " + quotedPath(path) + ": " +
+        return Failure("cannot write " + as.quoted + ": " +
                        (writeFailure ? *writeFailure : firstLine(out->geterror())));
     };
     std::vector<OIIO::ImageSpec> specs;
@@ -528,7 +538,7 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     }
     WriteProgress progress{rowsWritten};
     for (const OutputPart& part : parts) progress.total += part.spec.height;
-    const std::string temp = inMemory ? inMemory->path() : file.tempPath().string();
+    const std::string temp = inMemory ? inMemory->path() : as.opened;
     if (!out->open(temp, static_cast<int>(specs.size()), specs.data())) throw fail();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0 && !out->open(temp, specs[i], OIIO::ImageOutput::AppendSubimage)) throw fail();
@@ -551,11 +561,36 @@ void writeImageFile(const std::filesystem::path& path, std::span<const OutputPar
     const bool closed = out->close();
     if (!closed || proxy.failure() || (inMemory && !inMemory->copyTo(proxy))) throw fail();
     if (format != nullptr && format->recordsFileName &&
-        (!recordDpxFileName(proxy, path.filename().string()) ||
+        (!recordDpxFileName(proxy, as.fileName) ||
          !recordDpxOrientation(proxy, orientationOf(parts.front().spec))))
-        throw Failure("cannot write " + quotedPath(path) + ": " +
+        throw Failure("cannot write " + as.quoted + ": " +
                       proxy.failure().value_or("its DPX header cannot be read back"));
+}
+
+}  // namespace
+
+void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts,
+                    const RowsWritten& rowsWritten) {
+    sizeExrThreadPool(kExrThreadsByDefault);
+    // The writer closes, in writeParts, before an unfinished file is removed.
+    ReplacementFile file(path);
+    CheckedWriteProxy proxy(file.fd());
+    writeParts(
+        proxy,
+        {path.string(), file.tempPath().string(), quotedPath(path), path.filename().string()},
+        parts, rowsWritten);
     file.commit();
+}
+
+void writeImageToStandardOutput(std::string_view format, std::span<const OutputPart> parts,
+                                const RowsWritten& rowsWritten) {
+    sizeExrThreadPool(kExrThreadsByDefault);
+    const std::string name = "standard output";
+    MemoryFile whole(name);
+    CheckedWriteProxy proxy(whole.fd());
+    writeParts(proxy, {std::string(format), whole.path(), name, ""}, parts, rowsWritten);
+    if (const int error = whole.writeAll(STDOUT_FILENO); error != 0)
+        throw Failure("cannot write " + name + ": " + std::generic_category().message(error));
 }
 
 void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image) {

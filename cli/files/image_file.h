@@ -148,6 +148,11 @@ using RowsWritten = std::function<void(long done, long total)>;
 void writeImageFile(const std::filesystem::path& path, std::span<const OutputPart> parts,
                     const RowsWritten& rowsWritten = {});
 
+// Writes the parts as writeImageFile does in the format OpenImageIO names `format` ("png"),
+// into memory, then to standard output once whole. Throws Failure.
+void writeImageToStandardOutput(std::string_view format, std::span<const OutputPart> parts,
+                                const RowsWritten& rowsWritten = {});
+
 // Writes one image as RGBA at its own depth (8, 16-bit or float).
 void writeImageFile(const std::filesystem::path& path, const pqhost::Image& image);
 

@@ -142,6 +142,22 @@ const OutputFormat& outputFormatOf(const std::filesystem::path& path) {
                      known.replace(last, 2, " or "));
 }
 
+const OutputFormat& outputFormatNamed(std::string_view name) {
+    std::string extension = lowerCase(std::string(name));
+    extension.insert(0, 1, '.');
+    std::string known;
+    for (const OutputFormat& format : kFormats) {
+        for (const std::string_view candidate : format.extensions) {
+            if (candidate == extension) return format;
+            if (!known.empty()) known += ", ";
+            known += candidate.substr(1);
+        }
+    }
+    const std::size_t last = known.rfind(", ");
+    throw UsageError("--format expects " + known.replace(last, 2, " or ") + ", not '" +
+                     std::string(name) + "'");
+}
+
 const OutputFormat* knownFormat(std::string_view oiioName) {
     for (const OutputFormat& format : kFormats)
         if (format.oiioName == oiioName) return &format;

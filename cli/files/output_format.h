@@ -93,6 +93,10 @@ struct OutputFormat {
 // case). Throws UsageError for any other extension.
 const OutputFormat& outputFormatOf(const std::filesystem::path& path);
 
+// The format that --format names by one of its extensions without the dot ("png", "exr", in
+// any case). Throws UsageError for any other name.
+const OutputFormat& outputFormatNamed(std::string_view name);
+
 // The entry of the format that OpenImageIO calls `oiioName`; nothing for a format that the
 // tool only reads.
 const OutputFormat* knownFormat(std::string_view oiioName);

@@ -45,4 +45,39 @@ bool MemoryFile::copyTo(CheckedWriteProxy& out) const {
     }
 }
 
+int MemoryFile::readAll(int fd) {
+    std::vector<char> buffer(kCopyBytes);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t written =
+                ::write(fd_, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return written < 0 ? errno : ENOSPC;
+            done += written;
+        }
+    }
+}
+
+int MemoryFile::writeAll(int fd) const {
+    std::vector<char> buffer(kCopyBytes);
+    for (std::int64_t offset = 0;;) {
+        const ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t written =
+                ::write(fd, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) return written < 0 ? errno : ENOSPC;
+            done += written;
+        }
+        offset += n;
+    }
+}
+
 }  // namespace cli

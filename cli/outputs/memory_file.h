@@ -17,8 +17,17 @@ public:
     MemoryFile(const MemoryFile&) = delete;
     MemoryFile& operator=(const MemoryFile&) = delete;
 
-    // The path that opens this file ("/proc/self/fd/N").
+    // The path that opens this file ("/proc/self/fd/N"), and the file open for reading and
+    // writing.
     const std::string& path() const { return path_; }
+    int fd() const { return fd_; }
+
+    // Appends all that can be read from `fd` until its end; 0, or the error that a read or a
+    // write met.
+    int readAll(int fd);
+    // Writes every byte of the file to `fd` in order, as a pipe takes them; 0, or the error
+    // that a write met.
+    int writeAll(int fd) const;
 
     // Writes every byte of the file through `out`, from its start; false when a read or a write
     // failed (out.failure() tells why a write did).

@@ -44,6 +44,7 @@ TEST(ToolCompletion, OptionValuesCompleteToTheirChoicesAndNothingElse) {
         {{"render", "in.png", "out.png", "--missing-frames", "="}, "error\nskip\nhold\n"},
         {{"render", "in.png", "out.png", "--tiling", "checker-f"},
          "checker-flip-h\nchecker-flip-v\nchecker-flip-45-deg\n"},
+        {{"render", "in.png", "-", "--format", "j"}, "jpg\n"},
         {{"render", "in.png", "out.png", "--frames", ""}, ""},
         {{"render", "in.png", "out.png", "--expand", ""}, ""},
         {{"render", "in.png", "out.png", "--memory-limit", "s"}, ""},

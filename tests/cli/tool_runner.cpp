@@ -62,7 +62,9 @@ ToolRun runTool(const std::vector<std::string>& args, const ToolRunOptions& opti
 
     const pid_t child = ::fork();
     if (child == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
+        const std::string input =
+            options.standardInput.empty() ? "/dev/null" : options.standardInput.string();
+        const int in = ::open(input.c_str(), O_RDONLY);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err =
             slave >= 0 ? slave : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -21,6 +21,7 @@ struct ToolRunOptions {
     bool stderrIsTerminal = false;           // standard error on a pseudo-terminal
     std::vector<int> ignoredSignals;         // ignored when the tool starts, as under nohup
     std::filesystem::path standardOutput;    // where the tool's standard output goes; empty: `out`
+    std::filesystem::path standardInput;     // what the tool reads as standard input; empty: none
     std::vector<std::string> environment;    // "NAME=value" set for the tool
     std::uint64_t addressSpaceLimit = 0;     // bytes of address space the tool may map; 0: any
     std::filesystem::path tool;              // a copy of the tool to run; empty: the built one
