@@ -139,6 +139,7 @@ private:
 
     // Polls the job until no task of it is pending or running, showing each change.
     void follow() {
+        const Clock::time_point giveUp = Clock::now() + options_.waitLimit;
         std::chrono::milliseconds interval = kFirstPoll;
         std::optional<Clock::time_point> unreachableSince;
         std::string shown;
@@ -170,7 +171,17 @@ private:
             if (progress != shown) std::fprintf(stderr, "parquell farm: %s\n", progress.c_str());
             shown = progress;
             if (counts[0] == 0 && counts[1] == 0) break;
-            std::this_thread::sleep_for(interval);
+            if (Clock::now() >= giveUp)
+                throw Failure(
+                    "gave up waiting for job " + std::to_string(jobId_) + " after " +
+                    std::to_string(options_.waitLimit.count()) +
+                    " s (--wait-limit); it goes on: 'squeue --jobs=" + std::to_string(jobId_) +
+                    "' shows it, and the same command run once it ends renders what "
+                    "is missing and checks every frame");
+            std::this_thread::sleep_for(std::min(
+                interval,
+                std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - Clock::now()) +
+                    std::chrono::milliseconds(1)));
             interval = std::min(kLongestPoll, interval * 3 / 2);
         }
     }

@@ -17,6 +17,25 @@ bool setByFarm(std::string_view option) {
 
 }  // namespace
 
+std::chrono::seconds parseDuration(std::string_view option, std::string_view text) {
+    constexpr long kMostSeconds = 366L * 24 * 3600;  // a year
+    long scale = 1;
+    std::string_view number = text;
+    if (!text.empty()) {
+        const std::string_view units = "smhd";
+        const long scales[] = {1, 60, 3600, 24 * 3600};
+        const std::size_t unit = units.find(text.back());
+        if (unit != std::string_view::npos) {
+            scale = scales[unit];
+            number.remove_suffix(1);
+        }
+    }
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+        throw UsageError(std::string(option) + " expects a duration such as 90m, 12h or 2d, not '" +
+                         std::string(text) + "'");
+    return std::chrono::seconds(scale * parseWholeNumber(option, number, 1, kMostSeconds / scale));
+}
+
 FarmOptions parseFarmOptions(std::span<const std::string> args) {
     FarmOptions options;
     Arguments arguments(args);
@@ -28,6 +47,8 @@ FarmOptions parseFarmOptions(std::span<const std::string> args) {
         } else if (option == "--wait") {
             taking.refuseValue();
             options.wait = true;
+        } else if (option == "--wait-limit") {
+            options.waitLimit = parseDuration(option, taking.takeValue());
         } else if (option == "--dry-run") {
             taking.refuseValue();
             options.dryRun = true;

@@ -172,6 +172,8 @@ Farm:
                      and failed, then read every frame's output back: exit status 0 only
                      when every one is whole, else 1 with the frames missing or damaged and
                      the tasks that failed (running the same command again renders those)
+  --wait-limit D     how long --wait follows the job at most, as 90m, 12h, 2d (or seconds);
+                     default 24h, after which it exits 1 and the job goes on
   --dry-run          print the job script and the sbatch command; submit nothing
   --help             this text
 )";

@@ -273,4 +273,26 @@ TEST(FarmCluster, ATaskKeepsWithinTheMemorySlurmGaveIt) {
         << farm.err;
 }
 
+// A job that cannot start (held) is followed no longer than --wait-limit says.
+TEST(FarmCluster, WaitingGivesUpAtItsLimitAndTheJobGoesOn) {
+    SKIP_WITHOUT_CLUSTER();
+    const FarmFolder f;
+    writeFrames(f.in, 2, 8, 8);
+    const ToolRun farm =
+        runTool(farmArgs(f, "1-2", {"--wait", "--wait-limit", "2s", "--sbatch=--hold"}));
+    const unsigned long job = submittedJob(farm.out);
+    ASSERT_NE(job, 0u) << farm.out << farm.err;
+    EXPECT_EQ(farm.status, 1) << farm.err;
+    EXPECT_NE(farm.err.find("job " + std::to_string(job) + ": 1 pending, 0 running"),
+              std::string::npos)
+        << farm.err;
+    EXPECT_NE(farm.err.find("gave up waiting for job " + std::to_string(job) +
+                            " after 2 s (--wait-limit); it goes on"),
+              std::string::npos)
+        << farm.err;
+    EXPECT_EQ(tasksOf(job).at(1).state, "PENDING");
+    EXPECT_EQ(cli::runProgram({"scancel", std::to_string(job)}).status, 0);
+    EXPECT_TRUE(eventually([&] { return jobEnded(job); }));
+}
+
 }  // namespace

@@ -219,4 +219,17 @@ TEST(FarmOptions, TasksGetRendersOptionsAsGivenButThePathsAndFrames) {
                  cli::UsageError);
 }
 
+TEST(FarmOptions, AWaitLimitIsADurationInSecondsMinutesHoursOrDays) {
+    using std::chrono::seconds;
+    const std::vector<std::pair<std::string, long>> cases = {
+        {"90", 90}, {"45s", 45}, {"90m", 5400}, {"12h", 43200}, {"2d", 172800}};
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(cli::parseDuration("--wait-limit", text), seconds(expected)) << text;
+    for (const char* bad : {"", "h", "0", "-5m", "1.5h", "3w", "400d", "m5"})
+        EXPECT_THROW((void)cli::parseDuration("--wait-limit", bad), cli::UsageError) << bad;
+    EXPECT_EQ(cli::parseFarmOptions(std::vector<std::string>{"a.#.png", "b.#.png", "--frames=1"})
+                  .waitLimit,
+              cli::kDefaultWaitLimit);
+}
+
 }  // namespace
