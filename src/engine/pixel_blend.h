@@ -110,75 +110,101 @@ inline void store(const ChannelPairs& m, Pixel& out) {
 
 }  // namespace blend_detail
 
-// The centre p weighs 1, pH sH, pV sV and the corner pHV sHV. One reciprocal per pixel,
-// and each channel summed in exactly this order.
-template <typename Pixel>
-inline Pixel blendPixel(const Pixel& p, const Pixel& pH, const Pixel& pV, const Pixel& pHV,
-                        double sH, double sV, double sHV) {
-    using namespace blend_detail;
-    const double r = 1.0 / (((sH + 1.0) + sV) + sHV);
-    const __m128d weightH = _mm_set1_pd(sH);
-    const __m128d weightV = _mm_set1_pd(sV);
-    const __m128d weightHV = _mm_set1_pd(sHV);
-    const __m128d reciprocal = _mm_set1_pd(r);
-    const auto mean = [&](__m128d c, __m128d cH, __m128d cV, __m128d cHV) {
-        const __m128d sum =
-            _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(cH, weightH), c), _mm_mul_pd(cV, weightV)),
-                       _mm_mul_pd(cHV, weightHV));
-        return _mm_mul_pd(sum, reciprocal);
-    };
-    const ChannelPairs c = widen(p);
-    const ChannelPairs cH = widen(pH);
-    const ChannelPairs cV = widen(pV);
-    const ChannelPairs cHV = widen(pHV);
-    Pixel out;
-    store({mean(c.first, cH.first, cV.first, cHV.first),
-           mean(c.second, cH.second, cV.second, cHV.second)},
-          out);
-    return out;
-}
-
-// The means of a pixel in one band alone: blendPixel with the two samples that were not
-// fetched as zero pixels at weight 0, bit for bit, without their terms. Those terms add +0.0,
+// A pixel in one band alone takes the mean of the centre and one sample: the mean of four
+// with the two samples that were not fetched as zero pixels at weight 0, bit for bit, without
+// their terms. Those terms add +0.0,
 // which changes nothing at the integer depths, whose sums are never -0.0, and turns a float
 // -0.0 into +0.0: the float sums keep that addition.
+namespace blend_detail {
+
 template <typename Pixel>
 inline __m128d addZeroForFloat(__m128d sum) {
     if constexpr (kIsFloatPixel<Pixel>) return _mm_add_pd(sum, _mm_setzero_pd());
     return sum;
 }
 
-// The centre and the horizontal sample: (pH sH + p + 0) / (sH + 1).
+}  // namespace blend_detail
+
+// The means on SSE2 lanes, two channels a register, each given the reciprocal of its weights'
+// sum: the per-pixel kernels work it out pixel by pixel, the row renderer for many at once.
+struct Sse2Means {
+    // The centre p weighs 1, pH sH, pV sV and the corner pHV sHV; r = 1 / (((sH + 1) + sV) +
+    // sHV), and each channel summed in exactly this order.
+    template <typename Pixel>
+    static Pixel four(const Pixel& p, const Pixel& pH, const Pixel& pV, const Pixel& pHV, double sH,
+                      double sV, double sHV, double r) {
+        using namespace blend_detail;
+        const __m128d weightH = _mm_set1_pd(sH);
+        const __m128d weightV = _mm_set1_pd(sV);
+        const __m128d weightHV = _mm_set1_pd(sHV);
+        const __m128d reciprocal = _mm_set1_pd(r);
+        const auto mean = [&](__m128d c, __m128d cH, __m128d cV, __m128d cHV) {
+            const __m128d sum = _mm_add_pd(
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(cH, weightH), c), _mm_mul_pd(cV, weightV)),
+                _mm_mul_pd(cHV, weightHV));
+            return _mm_mul_pd(sum, reciprocal);
+        };
+        const ChannelPairs c = widen(p);
+        const ChannelPairs cH = widen(pH);
+        const ChannelPairs cV = widen(pV);
+        const ChannelPairs cHV = widen(pHV);
+        Pixel out;
+        store({mean(c.first, cH.first, cV.first, cHV.first),
+               mean(c.second, cH.second, cV.second, cHV.second)},
+              out);
+        return out;
+    }
+
+    // The centre and the horizontal sample: (pH sH + p + 0) reciprocal, reciprocal =
+    // 1 / (sH + 1).
+    template <typename Pixel>
+    static Pixel across(const Pixel& p, const Pixel& pH, double sH, double reciprocal) {
+        using namespace blend_detail;
+        const __m128d weight = _mm_set1_pd(sH);
+        const __m128d scale = _mm_set1_pd(reciprocal);
+        const auto mean = [&](__m128d c, __m128d cH) {
+            return _mm_mul_pd(addZeroForFloat<Pixel>(_mm_add_pd(_mm_mul_pd(cH, weight), c)), scale);
+        };
+        const ChannelPairs c = widen(p);
+        const ChannelPairs cH = widen(pH);
+        Pixel out;
+        store({mean(c.first, cH.first), mean(c.second, cH.second)}, out);
+        return out;
+    }
+
+    // The centre and the vertical sample: ((0 + p) + pV sV + 0) reciprocal, reciprocal =
+    // 1 / (1 + sV).
+    template <typename Pixel>
+    static Pixel down(const Pixel& p, const Pixel& pV, double sV, double reciprocal) {
+        using namespace blend_detail;
+        const __m128d weight = _mm_set1_pd(sV);
+        const __m128d scale = _mm_set1_pd(reciprocal);
+        const auto mean = [&](__m128d c, __m128d cV) {
+            return _mm_mul_pd(_mm_add_pd(addZeroForFloat<Pixel>(c), _mm_mul_pd(cV, weight)), scale);
+        };
+        const ChannelPairs c = widen(p);
+        const ChannelPairs cV = widen(pV);
+        Pixel out;
+        store({mean(c.first, cV.first), mean(c.second, cV.second)}, out);
+        return out;
+    }
+};
+
+// The weighted mean of a pixel and its three mirror samples. One reciprocal per pixel.
 template <typename Pixel>
-inline Pixel blendAcross(const Pixel& p, const Pixel& pH, double sH) {
-    using namespace blend_detail;
-    const __m128d weight = _mm_set1_pd(sH);
-    const __m128d reciprocal = _mm_set1_pd(1.0 / (sH + 1.0));
-    const auto mean = [&](__m128d c, __m128d cH) {
-        return _mm_mul_pd(addZeroForFloat<Pixel>(_mm_add_pd(_mm_mul_pd(cH, weight), c)),
-                          reciprocal);
-    };
-    const ChannelPairs c = widen(p);
-    const ChannelPairs cH = widen(pH);
-    Pixel out;
-    store({mean(c.first, cH.first), mean(c.second, cH.second)}, out);
-    return out;
+inline Pixel blendPixel(const Pixel& p, const Pixel& pH, const Pixel& pV, const Pixel& pHV,
+                        double sH, double sV, double sHV) {
+    return Sse2Means::four(p, pH, pV, pHV, sH, sV, sHV, 1.0 / (((sH + 1.0) + sV) + sHV));
 }
 
-// The centre and the vertical sample: ((0 + p) + pV sV + 0) / (1 + sV); the last +0 never
-// changes a sum whose first term is 0 + p, which is not -0.0.
+// The means of a pixel in one band alone: blendPixel with the two samples that were not
+// fetched as zero pixels at weight 0, bit for bit, without their terms (see addZeroForFloat).
+template <typename Pixel>
+inline Pixel blendAcross(const Pixel& p, const Pixel& pH, double sH) {
+    return Sse2Means::across(p, pH, sH, 1.0 / (sH + 1.0));
+}
+
 template <typename Pixel>
 inline Pixel blendDown(const Pixel& p, const Pixel& pV, double sV) {
-    using namespace blend_detail;
-    const __m128d weight = _mm_set1_pd(sV);
-    const __m128d reciprocal = _mm_set1_pd(1.0 / (1.0 + sV));
-    const auto mean = [&](__m128d c, __m128d cV) {
-        return _mm_mul_pd(_mm_add_pd(addZeroForFloat<Pixel>(c), _mm_mul_pd(cV, weight)),
-                          reciprocal);
-    };
-    const ChannelPairs c = widen(p);
-    const ChannelPairs cV = widen(pV);
-    Pixel out;
-    store({mean(c.first, cV.first), mean(c.second, cV.second)}, out);
-    return out;
+    return Sse2Means::down(p, pV, sV, 1.0 / (1.0 + sV));
 }

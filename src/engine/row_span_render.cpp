@@ -10,7 +10,10 @@
 #include <cstring>
 
 #include "band_sample.h"
+#include "pixel_blend_avx2.h"
 #include "plane_runs.h"
+#include "row_blend.h"
+#include "row_span_lanes.h"
 #include "tile_pixel.h"
 #include "tiling_mode_table.h"
 
@@ -44,21 +47,26 @@ bool liesInside(const RenderWindow& window, A_long width, A_long height) {
            window.top >= 0 && window.top <= window.bottom && window.bottom <= height;
 }
 
-// What every row of one call reads: the settings with their derived constants, and the input.
+// What every row of one call reads: the settings with their derived constants, the input and
+// the lanes that blends run on.
 struct RowRender {
     TileRenderInfo info;
     TileSource source;
+    BlendLanes lanes;
 };
-
-template <typename Pixel>
-Pixel loadPixel(const unsigned char* at) {
-    Pixel pixel;
-    std::memcpy(&pixel, at, sizeof pixel);
-    return pixel;
-}
 
 // The positions that blendPiece works on at once, with their mirror samples on the stack.
 constexpr A_long kPieceChunk = 256;
+
+template <typename Pixel>
+void blendChunkSse2(const BlendChunk<Pixel>& chunk) {
+    blendChunk<Sse2Means, Sse2ColumnWeights>(chunk);
+}
+
+template <typename Pixel>
+[[gnu::target("avx2"), gnu::flatten]] void blendChunkAvx2(const BlendChunk<Pixel>& chunk) {
+    blendChunk<Avx2Means, Avx2ColumnWeights>(chunk);
+}
 
 // The blend of `count` output pixels at `to` that already hold their plain samples: plane
 // positions x, x + 1, ... of the row split as `row`, local columns local, local + 1, ... all
@@ -79,6 +87,8 @@ void blendPiece(const RowRender& render, unsigned char* to, A_long x, A_long loc
             copyRun<Pixel>(reinterpret_cast<unsigned char*>(samples + run.start), run);
         };
     };
+    const auto blend =
+        render.lanes == BlendLanes::kAvx2 ? blendChunkAvx2<Pixel> : blendChunkSse2<Pixel>;
     for (A_long done = 0; done < count; done += kPieceChunk) {
         const A_long n = std::min(kPieceChunk, count - done);
         const A_long chunkX = wrappingAdd(x, done);
@@ -87,6 +97,7 @@ void blendPiece(const RowRender& render, unsigned char* to, A_long x, A_long loc
             forEachPlaneRun<Pixel>(info, render.source, mirrorRow, chunkX, false, n,
                                    into(vertical));
         }
+        ColumnBand columns{};
         if (inColumnBand) {
             const BandSample across =
                 bandSample(chunkLocal, info.tileWidth, info.columnBands, info.invBlendWidthX);
@@ -96,18 +107,12 @@ void blendPiece(const RowRender& render, unsigned char* to, A_long x, A_long loc
                 forEachPlaneRun<Pixel>(info, render.source, mirrorRow, mirrorX, true, n,
                                        into(corner));
             }
+            const bool nearBand = chunkLocal < info.columnBands.nearEnd;
+            columns = {nearBand ? chunkLocal : info.tileWidth - chunkLocal, nearBand ? 1 : -1,
+                       info.invBlendWidthX};
         }
-        unsigned char* chunk = to + std::ptrdiff_t{done} * kSize;
-        for (A_long k = 0; k < n; ++k) {
-            const BandSample across =
-                bandSample(chunkLocal + k, info.tileWidth, info.columnBands, info.invBlendWidthX);
-            if (across.weight == 0.0 && down.weight == 0.0) continue;
-            unsigned char* at = chunk + std::ptrdiff_t{k} * kSize;
-            const Pixel blended = blendWithMirrors(
-                loadPixel<Pixel>(at), across, down, [&] { return horizontal[k]; },
-                [&] { return vertical[k]; }, [&] { return corner[k]; });
-            std::memcpy(at, &blended, sizeof blended);
-        }
+        blend({to + std::ptrdiff_t{done} * kSize, horizontal, vertical, corner, n,
+               inColumnBand ? &columns : nullptr, down});
     }
 }
 
@@ -195,14 +200,15 @@ void renderFourPlainRows(const RowRender& render, unsigned char* const to[4], A_
 }  // namespace
 
 template <typename Pixel>
-bool renderRowSpans(const TileRenderInfo& settings, const PixelView<const Pixel>& source,
-                    const PixelView<Pixel>& output, const RenderWindow& window) {
+bool renderRowSpansOn(BlendLanes lanes, const TileRenderInfo& settings,
+                      const PixelView<const Pixel>& source, const PixelView<Pixel>& output,
+                      const RenderWindow& window) {
     if (!isWellFormed(source) || !isWellFormed(output) || !tilesFitSource(settings, source) ||
-        !liesInside(window, output.width, output.height)) {
+        !liesInside(window, output.width, output.height) || !processorHas(lanes)) {
         return false;
     }
-    RowRender render{settings,
-                     {reinterpret_cast<const unsigned char*>(source.topRow), source.rowBytes}};
+    RowRender render{
+        settings, {reinterpret_cast<const unsigned char*>(source.topRow), source.rowBytes}, lanes};
     deriveKernelConstants(render.info);
     const A_long count = window.right - window.left;
     if (count == 0) return true;
@@ -230,18 +236,24 @@ bool renderRowSpans(const TileRenderInfo& settings, const PixelView<const Pixel>
     return true;
 }
 
-template bool renderRowSpans<PF_Pixel>(const TileRenderInfo&, const PixelView<const PF_Pixel>&,
-                                       const PixelView<PF_Pixel>&, const RenderWindow&);
-template bool renderRowSpans<PF_Pixel16>(const TileRenderInfo&, const PixelView<const PF_Pixel16>&,
-                                         const PixelView<PF_Pixel16>&, const RenderWindow&);
-template bool renderRowSpans<PF_PixelFloat>(const TileRenderInfo&,
-                                            const PixelView<const PF_PixelFloat>&,
-                                            const PixelView<PF_PixelFloat>&, const RenderWindow&);
-template bool renderRowSpans<RgbaPixel8>(const TileRenderInfo&, const PixelView<const RgbaPixel8>&,
-                                         const PixelView<RgbaPixel8>&, const RenderWindow&);
-template bool renderRowSpans<RgbaPixel16>(const TileRenderInfo&,
-                                          const PixelView<const RgbaPixel16>&,
-                                          const PixelView<RgbaPixel16>&, const RenderWindow&);
-template bool renderRowSpans<RgbaPixelFloat>(const TileRenderInfo&,
-                                             const PixelView<const RgbaPixelFloat>&,
-                                             const PixelView<RgbaPixelFloat>&, const RenderWindow&);
+template <typename Pixel>
+bool renderRowSpans(const TileRenderInfo& settings, const PixelView<const Pixel>& source,
+                    const PixelView<Pixel>& output, const RenderWindow& window) {
+    // Asked once for the call; only a blend has a use for the answer.
+    const BlendLanes lanes = settings.blendEnabled != 0 ? widestBlendLanes() : BlendLanes::kSse2;
+    return renderRowSpansOn<Pixel>(lanes, settings, source, output, window);
+}
+
+#define PARQUELL_ROW_SPANS(Pixel)                                                                 \
+    template bool renderRowSpans<Pixel>(const TileRenderInfo&, const PixelView<const Pixel>&,     \
+                                        const PixelView<Pixel>&, const RenderWindow&);            \
+    template bool renderRowSpansOn<Pixel>(BlendLanes, const TileRenderInfo&,                      \
+                                          const PixelView<const Pixel>&, const PixelView<Pixel>&, \
+                                          const RenderWindow&);
+PARQUELL_ROW_SPANS(PF_Pixel)
+PARQUELL_ROW_SPANS(PF_Pixel16)
+PARQUELL_ROW_SPANS(PF_PixelFloat)
+PARQUELL_ROW_SPANS(RgbaPixel8)
+PARQUELL_ROW_SPANS(RgbaPixel16)
+PARQUELL_ROW_SPANS(RgbaPixelFloat)
+#undef PARQUELL_ROW_SPANS

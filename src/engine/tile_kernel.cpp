@@ -1,12 +1,14 @@
 // The per-pixel kernel, written once for every pixel type and compiled once per tiling mode:
 // each named kernel jumps through a table to the instance of the record's mode, in which the
-// mapping's choice of layout is made at compile time.
+// mapping's choice of layout is made at compile time. A blending pixel's means run on the
+// lanes that the record names, which the render chose once for the frame.
 #include "tile_kernel.h"
 
 #include <array>
 #include <cstdint>
 #include <utility>
 
+#include "pixel_blend_avx2.h"
 #include "tile_pixel.h"
 #include "tile_render_info.h"
 
@@ -21,11 +23,24 @@ template <typename Pixel, TilingMode Mode>
     return PF_Err_NONE;
 }
 
+// The same on AVX2 lanes, the whole pixel compiled for AVX2 so that its means are inlined.
+template <typename Pixel, TilingMode Mode>
+[[gnu::noinline, gnu::target("avx2")]] PF_Err blendingKernelAvx2(const TileRenderInfo& info,
+                                                                 A_long x, A_long y, Pixel* out) {
+    *out = blendedTilePixel<Pixel, Avx2Means>(Mode, info, RecordInput{info}, x, y);
+    return PF_Err_NONE;
+}
+
 // The kernel of one mode. Without blending, a pixel is one mapping and one copy.
 template <typename Pixel, TilingMode Mode>
 PF_Err modeKernel(void* refcon, A_long x, A_long y, Pixel* /*in*/, Pixel* out) {
     const auto& info = *static_cast<const TileRenderInfo*>(refcon);
-    if (info.blendEnabled != 0) return blendingKernel<Pixel, Mode>(info, x, y, out);
+    if (info.blendEnabled != 0) {
+        if (info.blendLanes == BlendLanes::kAvx2) {
+            return blendingKernelAvx2<Pixel, Mode>(info, x, y, out);
+        }
+        return blendingKernel<Pixel, Mode>(info, x, y, out);
+    }
     *out = plainTilePixel<Pixel>(Mode, info, RecordInput{info}, x, y);
     return PF_Err_NONE;
 }

@@ -12,14 +12,21 @@
 // The blend of a pixel with a weight above 0 along either axis. `horizontal`, `vertical` and
 // `corner` fetch its mirror samples; only those that the blend needs are fetched. A pixel in
 // one band alone takes the mean of two samples, which equals the mean of four with the
-// samples that were not fetched at weight 0, bit for bit.
-template <typename Pixel, typename FetchH, typename FetchV, typename FetchHV>
+// samples that were not fetched at weight 0, bit for bit. `Means` is the lane width's
+// (Sse2Means, or Avx2Means within a function compiled for AVX2).
+template <typename Means, typename Pixel, typename FetchH, typename FetchV, typename FetchHV>
 [[gnu::always_inline]] inline Pixel blendWithMirrors(const Pixel& plain, const BandSample& across,
                                                      const BandSample& down, FetchH&& horizontal,
                                                      FetchV&& vertical, FetchHV&& corner) {
-    if (!down.inBand) return blendAcross(plain, horizontal(), smoothBlendWeight(across.weight));
+    if (!down.inBand) {
+        const double sH = smoothBlendWeight(across.weight);
+        return Means::across(plain, horizontal(), sH, 1.0 / (sH + 1.0));
+    }
     const Pixel pV = vertical();
-    if (!across.inBand) return blendDown(plain, pV, smoothBlendWeight(down.weight));
+    if (!across.inBand) {
+        const double sV = smoothBlendWeight(down.weight);
+        return Means::down(plain, pV, sV, 1.0 / (1.0 + sV));
+    }
 
     const Pixel pH = horizontal();
     const double sH = smoothBlendWeight(across.weight);
@@ -31,12 +38,12 @@ template <typename Pixel, typename FetchH, typename FetchV, typename FetchHV>
     } else {
         sHV = 0.0;
     }
-    return blendPixel(plain, pH, pV, pHV, sH, sV, sHV);
+    return Means::four(plain, pH, pV, pHV, sH, sV, sHV, 1.0 / (((sH + 1.0) + sV) + sHV));
 }
 
 // The pixel at output (x, y) of a render that blends. Mirror samples are wherever the tiling
 // puts them, usually in the neighbouring tile in its own orientation.
-template <typename Pixel, typename Source>
+template <typename Pixel, typename Means = Sse2Means, typename Source>
 [[gnu::always_inline]] inline Pixel blendedTilePixel(TilingMode mode, const TileRenderInfo& info,
                                                      const Source& source, A_long x, A_long y) {
     const A_long planeX = wrappingAdd(x, info.offsetX);
@@ -55,7 +62,7 @@ template <typename Pixel, typename Source>
     TilePoint scratch;
     const A_long mirrorX = wrappingAdd(planeX, across.offset);
     const A_long mirrorY = wrappingAdd(planeY, down.offset);
-    return blendWithMirrors(
+    return blendWithMirrors<Means>(
         plain, across, down,
         [&]() __attribute__((always_inline)) {
             return sampleTile<Pixel>(mode, info, source, mirrorX, planeY, scratch);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ae_pixels.h"
+#include "blend_lanes.h"
 #include "tile_divisor.h"
 #include "tiling_mode.h"
 
@@ -33,6 +34,7 @@ struct TileRenderInfo {
     TileDivisor rowDivisor{};     // of tileHeight
     BandLimits columnBands{};     // from tileWidth and blendWidthX
     BandLimits rowBands{};        // from tileHeight and blendWidthY
+    BlendLanes blendLanes{};      // the widest this processor runs; same bits on every width
 };
 
 // The integer limits of the tests u < width and u > size - width in double, for every
@@ -60,4 +62,5 @@ inline void deriveKernelConstants(TileRenderInfo& info) {
     info.rowDivisor = makeTileDivisor(info.tileHeight);
     info.columnBands = makeBandLimits(info.tileWidth, info.blendWidthX);
     info.rowBands = makeBandLimits(info.tileHeight, info.blendWidthY);
+    info.blendLanes = widestBlendLanes();
 }

@@ -11,73 +11,16 @@
 #include "kernel_test_pixels.h"
 #include "pixel_compare.h"
 #include "random_pixels.h"
+#include "scalar_reference.h"
 #include "test_image.h"
 #include "tile_coordinate.h"
 
 namespace {
 
-// Positions are formed in 64 bits and wrapped to 32, as the plane wraps at its far ends.
-A_long wrap(std::int64_t position) { return static_cast<A_long>(position); }
-
-// The smoothstep in the evaluation order that the results are defined by.
-double smooth(double w) { return w <= 0.0 ? 0.0 : w >= 1.0 ? 1.0 : (3.0 - (w + w)) * (w * w); }
-
-struct Band {
-    bool active = false;
-    std::int64_t offset = 0;
-    double weight = 0.0;
-};
-
-Band band(A_long local, A_long size, double width, double invWidth) {
-    if (local < width) return {true, -2 * std::int64_t{local} - 1, 1.0 - local * invWidth};
-    const A_long distance = size - local;
-    if (local > size - width) return {true, 2 * std::int64_t{distance}, 1.0 - distance * invWidth};
-    return {};
-}
-
-template <typename Pixel>
-double store(double value, bool alpha) {
-    if constexpr (kIsFloat<Pixel>) {
-        if (alpha) value = std::fmin(std::fmax(value, 0.0), 1.0);
-        return static_cast<double>(static_cast<float>(value));
-    } else {
-        // Truncated with a slack of 2^-20, so that a mean's rounding error never drops a level.
-        const double top = sizeof(Pixel) == 4 ? 255.0 : 32768.0;
-        return std::trunc(std::fmin(std::fmax(value + 0x1p-20, 0.0), top));
-    }
-}
-
 template <typename Pixel>
 Pixel referencePixel(const pqhost::Image& input, const TileRenderInfo& info, A_long x, A_long y) {
-    const std::int64_t px = std::int64_t{x} + info.offsetX, py = std::int64_t{y} + info.offsetY;
-    const auto sample = [&](std::int64_t sx, std::int64_t sy, TilePoint& local) {
-        TilePoint pos{wrap(sx), wrap(sy)};
-        mapTileCoordinate(info.mode, pos, local, info.tileWidth, info.tileHeight);
-        return input.at<Pixel>(pos.x, pos.y);
-    };
-    TilePoint local{}, ignored{};
-    const Pixel p = sample(px, py, local);
-    if (!info.blendEnabled) return p;
-
-    const Band h = band(local.x, info.tileWidth, info.blendWidthX, info.invBlendWidthX);
-    const Band v = band(local.y, info.tileHeight, info.blendWidthY, info.invBlendWidthY);
-    if (h.weight == 0.0 && v.weight == 0.0) return p;
-    const Pixel pH = h.active ? sample(px + h.offset, py, ignored) : Pixel{};
-    const Pixel pV = v.active ? sample(px, py + v.offset, ignored) : Pixel{};
-    const double sH = smooth(h.weight), sV = smooth(v.weight);
-    const double sHV = sH * sV > 0.0 ? sH * sV : 0.0;
-    const Pixel pHV = sHV > 0.0 ? sample(px + h.offset, py + v.offset, ignored) : Pixel{};
-
-    const double r = 1.0 / (1.0 + sH + sV + sHV);
-    const auto mean = [&](double c, double cH, double cV, double cHV) {
-        return (cH * sH + c + cV * sV + cHV * sHV) * r;
-    };
-    const auto d = [](auto channel) { return static_cast<double>(channel); };
-    return makePixel<Pixel>(
-        store<Pixel>(mean(d(p.alpha), d(pH.alpha), d(pV.alpha), d(pHV.alpha)), true),
-        store<Pixel>(mean(d(p.red), d(pH.red), d(pV.red), d(pHV.red)), false),
-        store<Pixel>(mean(d(p.green), d(pH.green), d(pV.green), d(pHV.green)), false),
-        store<Pixel>(mean(d(p.blue), d(pH.blue), d(pV.blue), d(pHV.blue)), false));
+    return scalarReferencePixel<Pixel>(
+        info, [&](A_long sx, A_long sy) { return input.at<Pixel>(sx, sy); }, x, y);
 }
 
 A_long below(std::mt19937& rng, A_long bound) {

@@ -24,11 +24,13 @@ double reciprocalOrZero(double width) { return width > 0.0 ? 1.0 / width : 0.0; 
 }  // namespace
 
 template <typename Pixel>
-void runTileKernel(const TileRenderInfo& settings, PF_EffectWorld& output) {
+void runTileKernel(const TileRenderInfo& settings, PF_EffectWorld& output,
+                   std::optional<BlendLanes> lanes) {
     // The kernel takes the record untyped and only reads it; its derived fields are worked
     // out as the render does.
     TileRenderInfo info = settings;
     deriveKernelConstants(info);
+    if (lanes) info.blendLanes = *lanes;
     void* refcon = &info;
     auto* base = reinterpret_cast<unsigned char*>(output.data);
     for (A_long y = 0; y < output.height; ++y) {
@@ -43,17 +45,20 @@ void runTileKernel(const TileRenderInfo& settings, PF_EffectWorld& output) {
     }
 }
 
-template void runTileKernel<PF_Pixel>(const TileRenderInfo&, PF_EffectWorld&);
-template void runTileKernel<PF_Pixel16>(const TileRenderInfo&, PF_EffectWorld&);
-template void runTileKernel<PF_PixelFloat>(const TileRenderInfo&, PF_EffectWorld&);
+template void runTileKernel<PF_Pixel>(const TileRenderInfo&, PF_EffectWorld&,
+                                      std::optional<BlendLanes>);
+template void runTileKernel<PF_Pixel16>(const TileRenderInfo&, PF_EffectWorld&,
+                                        std::optional<BlendLanes>);
+template void runTileKernel<PF_PixelFloat>(const TileRenderInfo&, PF_EffectWorld&,
+                                           std::optional<BlendLanes>);
 
 pqhost::Image renderWithKernel(const pqhost::Image& input, TileRenderInfo info, A_long outputWidth,
-                               A_long outputHeight) {
+                               A_long outputHeight, std::optional<BlendLanes> lanes) {
     info.input = input.world();
     return pqhost::withPixelType(input.depth(), [&](auto pixel) {
         using Pixel = decltype(pixel);
         pqhost::Image output = sentinelImage<Pixel>(outputWidth, outputHeight);
-        runTileKernel<Pixel>(info, *output.world());
+        runTileKernel<Pixel>(info, *output.world(), lanes);
         return output;
     });
 }
