@@ -2,7 +2,8 @@
 // same part of their tiles, with their mirror samples fetched beside them: the row renderer's
 // counterpart of blendWithMirrors, pixel for pixel the same bits, its weights worked out
 // four columns at a time. Written once for every lane width: `Means` and `Weights` are
-// Sse2Means and Sse2ColumnWeights, or the AVX2 pair within a function compiled for AVX2.
+// Sse2Means and Sse2ColumnWeights, or the AVX2 pair within a function compiled for AVX2, or
+// Avx512Means with the AVX2 weights within one compiled for AVX-512.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +26,12 @@ struct BlendChunk {
 };
 
 namespace row_blend_detail {
+
+// Means that blend two neighbouring pixels at once (Avx512Means).
+template <typename Means>
+inline constexpr bool kTwoAtOnce = requires {
+    Means::kTwoAtOnce;
+};
 
 template <typename Pixel>
 [[gnu::always_inline]] inline Pixel load(const unsigned char* at) {
@@ -58,7 +65,13 @@ template <typename Means, typename Weights, typename Pixel>
     if (chunk.columns == nullptr) {
         if (row.weight == 0.0) return;
         const double reciprocal = 1.0 / (1.0 + sV);
-        for (A_long k = 0; k < count; ++k) {
+        A_long k = 0;
+        if constexpr (kTwoAtOnce<Means>) {
+            for (; k + 2 <= count; k += 2) {
+                Means::downTwo(out + std::ptrdiff_t{k} * kSize, downSamples + k, sV, reciprocal);
+            }
+        }
+        for (; k < count; ++k) {
             unsigned char* at = out + std::ptrdiff_t{k} * kSize;
             put(at, Means::down(load<Pixel>(at), downSamples[k], sV, reciprocal));
         }
@@ -78,12 +91,20 @@ template <typename Means, typename Weights, typename Pixel>
     };
     for (A_long k = 0; k < count; k += 4) {
         const int group = static_cast<int>(std::min<A_long>(4, count - k));
+        unsigned char* const groupOut = out + std::ptrdiff_t{k} * kSize;
         if (!row.inBand) {
             Weights::across(columns, k, weights);
             if (group == 4 && weights.linear[0] != 0.0 && weights.linear[1] != 0.0 &&
                 weights.linear[2] != 0.0 && weights.linear[3] != 0.0) {
+                if constexpr (kTwoAtOnce<Means>) {
+                    Means::acrossTwo(groupOut, acrossSamples + k, weights.smooth,
+                                     weights.reciprocal);
+                    Means::acrossTwo(groupOut + 2 * kSize, acrossSamples + k + 2,
+                                     weights.smooth + 2, weights.reciprocal + 2);
+                } else {
 #pragma GCC unroll 4
-                for (int j = 0; j < 4; ++j) across(k, j);
+                    for (int j = 0; j < 4; ++j) across(k, j);
+                }
                 continue;
             }
             for (int j = 0; j < group; ++j) {
@@ -95,8 +116,16 @@ template <typename Means, typename Weights, typename Pixel>
         if (group == 4 && weights.corner[0] > 0.0 && weights.corner[1] > 0.0 &&
             weights.corner[2] > 0.0 && weights.corner[3] > 0.0) {
             // Every weight above 0, so every linear weight too.
+            if constexpr (kTwoAtOnce<Means>) {
+                for (int j = 0; j < 4; j += 2) {
+                    Means::fourTwo(groupOut + j * kSize, acrossSamples + k + j, downSamples + k + j,
+                                   cornerSamples + k + j, weights.smooth + j, sV,
+                                   weights.corner + j, weights.reciprocal + j);
+                }
+            } else {
 #pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) both(k, j, cornerSamples[k + j]);
+                for (int j = 0; j < 4; ++j) both(k, j, cornerSamples[k + j]);
+            }
             continue;
         }
         for (int j = 0; j < group; ++j) {

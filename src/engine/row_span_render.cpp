@@ -11,6 +11,7 @@
 
 #include "band_sample.h"
 #include "pixel_blend_avx2.h"
+#include "pixel_blend_avx512.h"
 #include "plane_runs.h"
 #include "row_blend.h"
 #include "row_span_lanes.h"
@@ -68,6 +69,12 @@ template <typename Pixel>
     blendChunk<Avx2Means, Avx2ColumnWeights>(chunk);
 }
 
+template <typename Pixel>
+[[gnu::target("avx2,avx512f"), gnu::flatten]] void blendChunkAvx512(
+    const BlendChunk<Pixel>& chunk) {
+    blendChunk<Avx512Means, Avx2ColumnWeights>(chunk);
+}
+
 // The blend of `count` output pixels at `to` that already hold their plain samples: plane
 // positions x, x + 1, ... of the row split as `row`, local columns local, local + 1, ... all
 // in the same part of the tile (its near band, its middle or its far band). A piece in a
@@ -87,8 +94,9 @@ void blendPiece(const RowRender& render, unsigned char* to, A_long x, A_long loc
             copyRun<Pixel>(reinterpret_cast<unsigned char*>(samples + run.start), run);
         };
     };
-    const auto blend =
-        render.lanes == BlendLanes::kAvx2 ? blendChunkAvx2<Pixel> : blendChunkSse2<Pixel>;
+    const auto blend = render.lanes == BlendLanes::kAvx512 ? blendChunkAvx512<Pixel>
+                       : render.lanes == BlendLanes::kAvx2 ? blendChunkAvx2<Pixel>
+                                                           : blendChunkSse2<Pixel>;
     for (A_long done = 0; done < count; done += kPieceChunk) {
         const A_long n = std::min(kPieceChunk, count - done);
         const A_long chunkX = wrappingAdd(x, done);

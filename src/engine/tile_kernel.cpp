@@ -36,7 +36,8 @@ template <typename Pixel, TilingMode Mode>
 PF_Err modeKernel(void* refcon, A_long x, A_long y, Pixel* /*in*/, Pixel* out) {
     const auto& info = *static_cast<const TileRenderInfo*>(refcon);
     if (info.blendEnabled != 0) {
-        if (info.blendLanes == BlendLanes::kAvx2) {
+        // One pixel fills four lanes: wider ones have nothing more to give it.
+        if (info.blendLanes != BlendLanes::kSse2) {
             return blendingKernelAvx2<Pixel, Mode>(info, x, y, out);
         }
         return blendingKernel<Pixel, Mode>(info, x, y, out);

@@ -72,7 +72,14 @@ bool samePixel(const Pixel& a, const Pixel& b) {
     }
 }
 
-const char* nameOf(BlendLanes lanes) { return lanes == BlendLanes::kAvx2 ? "AVX2" : "SSE2"; }
+const char* nameOf(BlendLanes lanes) {
+    switch (lanes) {
+        case BlendLanes::kSse2: return "SSE2";
+        case BlendLanes::kAvx2: return "AVX2";
+        case BlendLanes::kAvx512: return "AVX512";
+    }
+    return "?";
+}
 
 TileRenderInfo settingsFor(TilingMode mode, TilePoint tile, double fractionX, double fractionY,
                            TilePoint offset) {
@@ -243,25 +250,37 @@ TEST_P(BlendLanesTest, KernelsEqualTheScalarReference) {
     checkKernel<PF_PixelFloat>(GetParam());
 }
 
-// The renderer refuses lanes the processor lacks, writing nothing; the widest it has serve.
-TEST(BlendLanesChoice, TheWidestLanesRunAndNoOthers) {
-    EXPECT_TRUE(processorHas(widestBlendLanes()));
-    EXPECT_TRUE(processorHas(BlendLanes::kSse2));
-    if (processorHas(BlendLanes::kAvx2)) {
-        EXPECT_EQ(widestBlendLanes(), BlendLanes::kAvx2);
-        GTEST_SKIP() << "this processor has AVX2: no lanes to refuse";
+// The render takes the widest lanes this processor has; the renderer refuses any it lacks,
+// writing nothing.
+TEST(BlendLanesChoice, TheWidestLanesTheProcessorHasAndNoOthers) {
+    constexpr BlendLanes kWidths[] = {BlendLanes::kSse2, BlendLanes::kAvx2, BlendLanes::kAvx512};
+    BlendLanes widest = BlendLanes::kSse2;
+    for (const BlendLanes lanes : kWidths) {
+        if (processorHas(lanes)) widest = lanes;
     }
+    EXPECT_EQ(widestBlendLanes(), widest);
+    EXPECT_TRUE(processorHas(BlendLanes::kSse2));
+
+    std::mt19937 random(1);
     ViewImage<PF_Pixel> source(4, 4, false);
-    ViewImage<PF_Pixel> output(8, 8, false);
-    const std::vector<unsigned char> before = output.bytes();
+    for (A_long y = 0; y < 4; ++y)
+        for (A_long x = 0; x < 4; ++x) source.set(x, y, randomPixel<PF_Pixel>(random));
     const TileRenderInfo info = settingsFor(TILING_REPEAT, {4, 4}, 1, 1, {0, 0});
-    EXPECT_FALSE(renderRowSpansOn<PF_Pixel>(BlendLanes::kAvx2, info, source.constView(),
-                                            output.view(), {0, 0, 8, 8}));
-    EXPECT_EQ(output.bytes(), before);
+    for (const BlendLanes lanes : kWidths) {
+        ViewImage<PF_Pixel> output(8, 8, false);
+        const std::vector<unsigned char> before = output.bytes();
+        const bool rendered = renderRowSpansOn<PF_Pixel>(lanes, info, source.constView(),
+                                                         output.view(), {0, 0, 8, 8});
+        EXPECT_EQ(rendered, processorHas(lanes)) << nameOf(lanes);
+        if (!rendered) {
+            EXPECT_EQ(output.bytes(), before) << nameOf(lanes);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWidth, BlendLanesTest,
-                         ::testing::Values(BlendLanes::kSse2, BlendLanes::kAvx2),
+                         ::testing::Values(BlendLanes::kSse2, BlendLanes::kAvx2,
+                                           BlendLanes::kAvx512),
                          [](const ::testing::TestParamInfo<BlendLanes>& lanes) {
                              return std::string(nameOf(lanes.param));
                          });
