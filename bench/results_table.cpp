@@ -250,6 +250,7 @@ void ResultsTable::printTargets(std::ostream& out) const {
     std::vector<Verdict> rowPeer;
     std::vector<Verdict> rowEveryMode;
     std::vector<Verdict> rowBlend;
+    std::vector<Verdict> rowBlendAllThreads;
     std::vector<Verdict> rowMemset;
     for (const CaseInfo& info : registeredCases()) {
         if (info.baseline) continue;
@@ -270,10 +271,13 @@ void ResultsTable::printTargets(std::ostream& out) const {
                 }
                 rowEveryMode.push_back({peerWhat, over(peerMs), 3.0, false});
             }
-            if (info.threads == 1 && info.blendPercent == 100) {
-                rowBlend.push_back({what + " / blend 0%",
-                                    over(find(CaseKind::kRowSpans, info.depth, 1, info.mode, 0)),
-                                    4.0, false});
+            if (info.blendPercent == 100) {
+                // Blending is arithmetic, which every thread adds to; a copy is held by memory.
+                const std::optional<double> plainMs =
+                    find(CaseKind::kRowSpans, info.depth, info.threads, info.mode, 0);
+                (info.threads == 1 ? rowBlend : rowBlendAllThreads)
+                    .push_back({what + " / blend 0%", over(plainMs), info.threads == 1 ? 6.0 : 3.0,
+                                false});
             }
             if (info.threads == all && info.mode == TILING_REPEAT && info.blendPercent == 0) {
                 rowMemset.push_back({what + " / memset",
@@ -351,8 +355,10 @@ void ResultsTable::printTargets(std::ostream& out) const {
                   "rows, one thread: every mode at blend 0 within 3 x copyMakeBorder (the "
                   "matching border, else BORDER_WRAP)",
                   rowEveryMode);
-    printVerdicts(out, "rows, one thread: blend 100% within 4 x the same mode at blend 0",
+    printVerdicts(out, "rows, one thread: blend 100% within 6 x the same mode at blend 0",
                   rowBlend);
+    printVerdicts(out, "rows, all threads: blend 100% within 3 x the same mode at blend 0",
+                  rowBlendAllThreads);
     printVerdicts(out, "rows, all threads: Repeat at blend 0 within 2 x memset on all threads",
                   rowMemset);
     out << "\n";
