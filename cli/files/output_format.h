@@ -75,6 +75,9 @@ struct OutputFormat {
     // none, unless it is given one (see source_date.h).
     bool stampsWritingTime = false;
     bool threadPool = false;  // coded in blocks of rows on a pool of threads for the process
+    // Its encoder takes the whole image: the writer holds every row at 8 bits, the encoder its
+    // own copy (YUV, alpha) and the coded file.
+    bool encodesWholeImage = false;
     // Its encoder stores the edge tiles whole, padding and all, and its library stages a
     // partial tile in memory it leaves unset: so the tool hands over whole tiles, padded
     // with zeros, and a file does not change from run to run.

@@ -26,6 +26,23 @@ TEST(FrameMemory, AnOutputWrittenInMemoryFirstCountsWithTheFrame) {
     }
 }
 
+// WebP's encoder takes the whole image: the frame holds its rows at 8 bits, the encoder's planes
+// and the coded file beside what a PNG output takes.
+TEST(FrameMemory, AnOutputEncodedWholeCountsItsWholeImage) {
+    for (const int channels : {3, 4}) {
+        const OIIO::ImageSpec input(100, 50, channels, OIIO::TypeDesc::UINT8);
+        cli::FrameMemoryRequest request;
+        request.effect.left = request.effect.right = request.effect.up = request.effect.down = 10;
+        request.outputFormat = "png";
+        const std::uint64_t png = cli::frameMemory({&input, 1}, "png", request);
+        request.outputFormat = "webp";
+        const std::uint64_t webp = cli::frameMemory({&input, 1}, "png", request);
+        EXPECT_EQ(webp - png,
+                  std::uint64_t{120 * 70} * static_cast<std::uint64_t>(2 * channels + 2))
+            << channels;
+    }
+}
+
 // A large output renders in bands: the frame holds two bands of its host images (whole rows of
 // the writer's 64-row strips), one written while the next renders, unless frame setup renders
 // it or a 1-bit output waits for it whole.
