@@ -29,7 +29,8 @@ const OutputFormat kFormats[] = {
      .maxChannels = 3,
      .holdsGrey = true,
      .compression = CompressionChoice::kQuality,
-     .progressiveScans = true},
+     .progressiveScans = true,
+     .wholeBytesPerChannel = 2},
     {.name = "WebP",
      .oiioName = "webp",
      .extensions = {".webp"},
@@ -37,7 +38,8 @@ const OutputFormat kFormats[] = {
      .maxChannels = 4,
      .holdsAlpha = true,
      .compression = CompressionChoice::kQuality,
-     .encodesWholeImage = true},
+     .wholeBytesPerChannel = 2,
+     .wholeBytesPerPixel = 2},
     {.name = "TIFF",
      .oiioName = "tiff",
      .extensions = {".tif", ".tiff"},
@@ -127,6 +129,13 @@ std::optional<SampleDepth> OutputFormat::losslessDepthFor(SampleDepth depth) con
     for (const SampleDepth held : depths)
         if (holdsEveryValue(held, depth)) return held;
     return std::nullopt;
+}
+
+std::uint64_t OutputFormat::wholeImageBytes(std::uint64_t pixels, std::uint64_t channels) const {
+    const std::uint64_t held =
+        maxChannels == 0 ? channels : std::min(channels, static_cast<std::uint64_t>(maxChannels));
+    return pixels * (held * static_cast<std::uint64_t>(wholeBytesPerChannel) +
+                     static_cast<std::uint64_t>(wholeBytesPerPixel));
 }
 
 const OutputFormat& outputFormatOf(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 // extension.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -75,9 +76,14 @@ struct OutputFormat {
     // none, unless it is given one (see source_date.h).
     bool stampsWritingTime = false;
     bool threadPool = false;  // coded in blocks of rows on a pool of threads for the process
-    // Its encoder takes the whole image: the writer holds every row at 8 bits, the encoder its
-    // own copy (YUV, alpha) and the coded file.
-    bool encodesWholeImage = false;
+    // What its encoder holds of the whole image, in bytes for each pixel's channel and for each
+    // pixel: WebP's takes the image at once (the writer's rows at 8 bits, the encoder's planes,
+    // the coded file); JPEG's keeps every coefficient (two bytes a sample, chroma subsampled at
+    // most to 4:4:4) to optimise its Huffman tables or write progressive scans.
+    int wholeBytesPerChannel = 0;
+    int wholeBytesPerPixel = 0;
+    // Holds the whole image, above, for `channels` channels of an output of `pixels` pixels.
+    std::uint64_t wholeImageBytes(std::uint64_t pixels, std::uint64_t channels) const;
     // Its encoder stores the edge tiles whole, padding and all, and its library stages a
     // partial tile in memory it leaves unset: so the tool hands over whole tiles, padded
     // with zeros, and a file does not change from run to run.

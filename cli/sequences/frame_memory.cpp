@@ -76,7 +76,6 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
     const OutputFormat* output = knownFormat(request.outputFormat);
     const bool outputOnPool = output != nullptr && output->threadPool;
     const bool outputInMemory = output != nullptr && output->writtenInMemory;
-    const bool outputWhole = output != nullptr && output->encodesWholeImage;
     std::uint64_t total = kLibraryMargin;
     for (const OIIO::ImageSpec& spec : subimages) {
         const auto width = static_cast<std::uint64_t>(std::max(spec.width, 0));
@@ -125,9 +124,7 @@ std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::strin
         if (outputInMemory)
             total += outWidth * outHeight * channels *
                      bytesPerSample(request.outDepth.value_or(sampleDepthOf(spec)));
-        // The rows, the encoder's planes (at most a byte a channel) and the coded file (no larger
-        // than the rows).
-        if (outputWhole) total += outWidth * outHeight * (2 * channels + 2);
+        if (output != nullptr) total += output->wholeImageBytes(outWidth * outHeight, channels);
         total += 2 * (stripBytes(spec, format, inRow, inImages) +
                       stripBytes(out, request.outputFormat, outRow, outImages));
     }

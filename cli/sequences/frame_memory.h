@@ -34,7 +34,7 @@ struct FrameMemoryRequest {
 // a preview, the decoder's copy of the file's pixels (PNG's reader holds them all, TIFF's a strip),
 // the strips that the tool reads and writes through (as many rows as stripRows gives), OpenEXR's
 // two line buffers for each thread of its pool in each file it reads or writes, a file written in
-// memory first (at its uncompressed size), the image an encoder takes whole (WebP's), and a
+// memory first (at its uncompressed size), what an encoder holds of the whole image (WebP's, JPEG's), and a
 // margin for the libraries' own buffers.
 std::uint64_t frameMemory(std::span<const OIIO::ImageSpec> subimages, std::string_view format,
                           const FrameMemoryRequest& request);

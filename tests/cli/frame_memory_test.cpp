@@ -26,20 +26,25 @@ TEST(FrameMemory, AnOutputWrittenInMemoryFirstCountsWithTheFrame) {
     }
 }
 
-// WebP's encoder takes the whole image: the frame holds its rows at 8 bits, the encoder's planes
-// and the coded file beside what a PNG output takes.
+// WebP's encoder takes the whole image (its rows at 8 bits, the encoder's planes, the coded
+// file), JPEG's keeps every coefficient of it (two bytes a sample, at most three channels),
+// beside what a PNG output takes.
 TEST(FrameMemory, AnOutputEncodedWholeCountsItsWholeImage) {
-    for (const int channels : {3, 4}) {
-        const OIIO::ImageSpec input(100, 50, channels, OIIO::TypeDesc::UINT8);
+    const struct {
+        const char* format;
+        int channels;
+        std::uint64_t bytesPerPixel;
+    } cases[] = {{"webp", 3, 8}, {"webp", 4, 10}, {"jpeg", 1, 2}, {"jpeg", 3, 6}, {"jpeg", 4, 6}};
+    for (const auto& c : cases) {
+        const OIIO::ImageSpec input(100, 50, c.channels, OIIO::TypeDesc::UINT8);
         cli::FrameMemoryRequest request;
         request.effect.left = request.effect.right = request.effect.up = request.effect.down = 10;
         request.outputFormat = "png";
         const std::uint64_t png = cli::frameMemory({&input, 1}, "png", request);
-        request.outputFormat = "webp";
-        const std::uint64_t webp = cli::frameMemory({&input, 1}, "png", request);
-        EXPECT_EQ(webp - png,
-                  std::uint64_t{120 * 70} * static_cast<std::uint64_t>(2 * channels + 2))
-            << channels;
+        request.outputFormat = c.format;
+        const std::uint64_t whole = cli::frameMemory({&input, 1}, "png", request);
+        EXPECT_EQ(whole - png, std::uint64_t{120 * 70} * c.bytesPerPixel)
+            << c.format << " " << c.channels;
     }
 }
 
