@@ -12,6 +12,7 @@
 #include "commands/commands.h"
 #include "commands/farm_options.h"
 #include "commands/help_text.h"
+#include "commands/progress_bar.h"
 #include "farm/frame_chunks.h"
 #include "farm/program_run.h"
 #include "farm/shell_words.h"
@@ -89,6 +90,8 @@ public:
         job_.name = "parquell " + output.filename().string();
         job_.logs = options_.logs ? std::filesystem::absolute(*options_.logs)
                                   : std::filesystem::current_path();
+        if (!std::filesystem::is_directory(job_.logs, error))
+            throw Failure("log folder " + quotedPath(job_.logs) + " is not a folder (--logs)");
         job_.sbatchOptions = options_.sbatch;
     }
 
@@ -205,12 +208,18 @@ private:
         std::vector<int> missing;
         std::vector<int> damaged;
         std::set<std::size_t> tasksWithout;
-        for (std::size_t i = 0; i < plan_.size(); ++i) {
-            const FrameFiles frame = plan_[i];
-            if (readsWhole(frame.output)) continue;
-            (std::filesystem::exists(frame.output, error) ? damaged : missing)
-                .push_back(frame.frame);
-            tasksWithout.insert(taskOf(frame.frame));
+        {
+            ProgressBar bar(stderr, ProgressBar::wanted(stderr, options_.render.quiet),
+                            static_cast<long>(plan_.size()), "frames read back");
+            for (std::size_t i = 0; i < plan_.size(); ++i) {
+                const FrameFiles frame = plan_[i];
+                const bool whole = readsWhole(frame.output);
+                bar.advance();
+                if (whole) continue;
+                (std::filesystem::exists(frame.output, error) ? damaged : missing)
+                    .push_back(frame.frame);
+                tasksWithout.insert(taskOf(frame.frame));
+            }
         }
         std::vector<std::string> failedTasks;
         for (const auto& [task, status] : states_) {

@@ -15,6 +15,16 @@ bool setByFarm(std::string_view option) {
     return option == "--frames" || option == "--skip-existing";
 }
 
+// sbatch's options that the farm sets, by which it finds each task's frames and log.
+void refuseFarmsOwn(std::string_view sbatchOption) {
+    const std::string_view name = sbatchOption.substr(0, sbatchOption.find('='));
+    for (const std::string_view own : {"--array", "-a", "--output", "-o", "--error", "-e"})
+        if (name == own || (own.size() == 2 && name.starts_with(own)))
+            throw UsageError("--sbatch " + std::string(sbatchOption) +
+                             ": the farm sets sbatch's --array, --output and --error itself (its "
+                             "tasks' logs go to --logs)");
+}
+
 }  // namespace
 
 std::chrono::seconds parseDuration(std::string_view option, std::string_view text) {
@@ -54,6 +64,7 @@ FarmOptions parseFarmOptions(std::span<const std::string> args) {
             options.dryRun = true;
         } else if (option == "--sbatch") {
             options.sbatch.emplace_back(taking.takeValue());
+            refuseFarmsOwn(options.sbatch.back());
         } else if (option == "--logs") {
             options.logs = std::filesystem::path(taking.takeValue());
         } else {

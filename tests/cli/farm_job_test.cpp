@@ -214,6 +214,11 @@ TEST(FarmOptions, TasksGetRendersOptionsAsGivenButThePathsAndFrames) {
     EXPECT_EQ(options.logs, std::filesystem::path("logs"));
     EXPECT_THROW((void)cli::parseFarmOptions(std::vector<std::string>{"a.png", "b.png"}),
                  cli::UsageError);
+    for (const char* own : {"--array=1-3", "-a1-3", "--output=x", "-ox", "--error=x", "-e"})
+        EXPECT_THROW((void)cli::parseFarmOptions(std::vector<std::string>{
+                         "a.#.png", "b.#.png", "--frames=1", "--sbatch", own}),
+                     cli::UsageError)
+            << own;
     EXPECT_THROW((void)cli::parseFarmOptions(std::vector<std::string>{"a.####.png", "b.####.png",
                                                                       "--frames=1", "--chnk=2"}),
                  cli::UsageError);
