@@ -230,7 +230,7 @@ private:
                 planOutput(files.input, header, format_, options_.outDepth, outcome.messages));
         const MemoryBudget::Reservation memory = budget.reserve(
             frameMemory(headers, file.format(), memoryRequest()), quotedPath(files.input));
-        InputFile in = file.read(options_.depth);
+        InputFile in = file.read(options_.depth, request.threads);
         if (files.inputFrame != files.frame)
             for (InputPart& part : in.parts)
                 retimeHeldFrame(part.spec, files.inputFrame, files.frame);

@@ -31,6 +31,7 @@
 #include "files/psd_colour_mode.h"
 #include "files/sgi_structure.h"
 #include "files/source_date.h"
+#include "files/tiff_blocks.h"
 #include "files/webp_chunks.h"
 #include "files/webp_output.h"
 #include "outputs/checked_write_proxy.h"
@@ -138,6 +139,30 @@ void readPixels(OIIO::ImageInput& in, int subimage, const std::filesystem::path&
     }
 }
 
+// A TIFF subimage decoded by libtiff on the frame's threads, its rows converted as
+// OpenImageIO's reader converts them.
+template <typename Sample>
+void readTiffPixels(const TiffBlocks& blocks, unsigned threads, InputPart& part) {
+    const OIIO::ImageSpec& spec = part.spec;
+    const OIIO::TypeDesc wanted = sampleType(part.images.front().depth());
+    const auto width = static_cast<std::size_t>(spec.width);
+    const std::size_t rowSamples = width * static_cast<std::size_t>(spec.nchannels);
+    blocks.decode(threads, bytesOf(part.images) / 8, [&](const TiffRows& rows) {
+        std::vector<Sample> converted(spec.format == wanted ? 0 : rowSamples);
+        for (int row = 0; row < rows.rows; ++row) {
+            const std::byte* stored = rows.samples + rows.rowBytes * static_cast<std::size_t>(row);
+            const auto* samples = reinterpret_cast<const Sample*>(stored);
+            if (!converted.empty()) {
+                if (!OIIO::convert_pixel_values(spec.format, stored, wanted, converted.data(),
+                                                static_cast<int>(rowSamples)))
+                    throw std::logic_error("a sample type that OpenImageIO does not convert");
+                samples = converted.data();
+            }
+            samplesToHost(samples, part.plan, width, part.images, rows.top + row);
+        }
+    });
+}
+
 Failure movieFailure(const std::filesystem::path& path) {
     return Failure(quotedPath(path) +
                    " is a movie: parquell renders still images and numbered image "
@@ -176,10 +201,30 @@ bool sameImage(const OIIO::ImageSpec& now, const OIIO::ImageSpec& checked) {
            now.tile_width == checked.tile_width && now.tile_height == checked.tile_height;
 }
 
+template <typename Sample>
+void readSubimagePixels(OIIO::ImageInput& in, int subimage, const std::filesystem::path& path,
+                        unsigned threads, InputPart& part) {
+    if (std::string_view(in.format_name()) != "tiff") {
+        readPixels<Sample>(in, subimage, path, part);
+        return;
+    }
+    // Every TIFF is decoded whole by libtiff: its layouts that OpenImageIO converts are read
+    // through it, and their blocks decoded once more to prove them whole.
+    const TiffBlocks blocks(path, subimage);
+    const OIIO::ImageSpec& spec = part.spec;
+    if (spec.channelformats.empty() &&
+        blocks.rowsAsRead(spec.width, spec.height, spec.nchannels, spec.format.size())) {
+        readTiffPixels<Sample>(blocks, threads, part);
+        return;
+    }
+    readPixels<Sample>(in, subimage, path, part);
+    blocks.check(threads);
+}
+
 // `header` is the subimage's as the file was checked.
 InputPart readPart(OIIO::ImageInput& in, int subimage, const OIIO::ImageSpec& header,
                    const std::filesystem::path& path, std::optional<pqhost::Depth> depth,
-                   LayerWindow window) {
+                   LayerWindow window, unsigned threads) {
     InputPart part;
     part.spec = header;
     checkReadable(path, part.spec);
@@ -191,9 +236,15 @@ InputPart readPart(OIIO::ImageInput& in, int subimage, const OIIO::ImageSpec& he
     for (int i = 0; i < part.plan.images(); ++i)
         part.images.push_back(packedImage(renderDepth, part.spec.width, part.spec.height));
     switch (renderDepth) {
-        case pqhost::Depth::k8: readPixels<std::uint8_t>(in, subimage, path, part); break;
-        case pqhost::Depth::k16: readPixels<std::uint16_t>(in, subimage, path, part); break;
-        case pqhost::Depth::kFloat: readPixels<float>(in, subimage, path, part); break;
+        case pqhost::Depth::k8:
+            readSubimagePixels<std::uint8_t>(in, subimage, path, threads, part);
+            break;
+        case pqhost::Depth::k16:
+            readSubimagePixels<std::uint16_t>(in, subimage, path, threads, part);
+            break;
+        case pqhost::Depth::kFloat:
+            readSubimagePixels<float>(in, subimage, path, threads, part);
+            break;
     }
     if (part.layer != dataWindow(part.spec))
         part.images = placeInLayer(part.images, dataWindow(part.spec), part.layer);
@@ -418,7 +469,7 @@ InputImageFile::~InputImageFile() = default;
 
 std::string_view InputImageFile::format() const { return in_->format_name(); }
 
-InputFile InputImageFile::read(std::optional<pqhost::Depth> depth) {
+InputFile InputImageFile::read(std::optional<pqhost::Depth> depth, unsigned threads) {
     InputFile file;
     file.format = in_->format_name();
     for (std::size_t i = 0; i < headers_.size(); ++i) {
@@ -427,7 +478,7 @@ InputFile InputImageFile::read(std::optional<pqhost::Depth> depth) {
         const OIIO::ImageSpec& header = headers_[i];
         if (!sameImage(in_->spec(), header))
             throw readFailure(path_, "the file changed while it was read");
-        file.parts.push_back(readPart(*in_, subimage, header, path_, depth, window_));
+        file.parts.push_back(readPart(*in_, subimage, header, path_, depth, window_, threads));
         if (in_->seek_subimage(subimage, 1)) file.hasMipLevels = true;
     }
     (void)in_->geterror();

@@ -81,8 +81,10 @@ public:
     std::string_view format() const;  // OpenImageIO's name of the format: "png", "openexr", ...
     std::span<const OIIO::ImageSpec> subimages() const { return headers_; }
 
-    // Reads every subimage at `depth` (default: each one's defaultRenderDepth). Throws Failure.
-    InputFile read(std::optional<pqhost::Depth> depth);
+    // Reads every subimage at `depth` (default: each one's defaultRenderDepth), every pixel
+    // of it decoded, a TIFF's blocks on up to `threads` threads (0: one per core). Throws
+    // Failure, also for a file whose pixels do not decode whole.
+    InputFile read(std::optional<pqhost::Depth> depth, unsigned threads = 0);
 
 private:
     void open(const OIIO::ImageSpec& config);

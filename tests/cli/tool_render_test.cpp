@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -179,6 +180,38 @@ TEST(ToolRender, ResumingASequenceSkipsTheFramesAlreadyWritten) {
         ASSERT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(again.out, "nothing to render: the outputs of all 4 frames exist\n");
     }
+}
+
+// A TIFF output whose Deflate strip was zeroed in part (as a failing disk zeroes a sector)
+// still inflates, to the wrong rows: only the stream's check value tells, and such an output
+// is rendered again.
+TEST(ToolRender, ResumingRendersATiffWithADamagedStripAgain) {
+    const TempDirectory dir;
+    std::mt19937 random(3);
+    std::vector<std::uint8_t> noise(3 * 200 * 100);
+    for (std::uint8_t& sample : noise) sample = static_cast<std::uint8_t>(random());
+    for (const char* frame : {"1", "2"})
+        writeRaw(dir / ("in" + std::string(frame) + ".png"), 200, 100, 3, noise);
+    const std::vector<std::string> args{
+        "render",        dir / "in#.png", dir / "out#.tif", "--frames", "1-2",
+        "--compression", "zip",           "--skip-existing"};
+    ASSERT_EQ(runTool(args).status, 0);
+    const std::filesystem::path damaged = dir / "out1.tif";
+    std::vector<char> bytes;
+    {
+        std::ifstream in(damaged, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The second of the output's four strips of 32 rows, each about 19 KB, in the middle.
+    const std::size_t middle = bytes.size() * 3 / 8;
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(middle), 64, '\0');
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(": 1 frame (1 already written)"), std::string::npos) << run.out;
+    EXPECT_EQ(readRaw<std::uint8_t>(damaged).samples, noise);
 }
 
 TEST(ToolRender, MissingInputsFailASequenceBeforeAnyFrameRendersUnlessSkippedOrHeld) {
