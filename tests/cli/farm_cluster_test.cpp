@@ -165,29 +165,29 @@ TEST(FarmCluster, ATaskCancelledMidRunIsFinishedByTheSameCommandRunAgain) {
     SKIP_WITHOUT_CLUSTER();
     const FarmFolder f;
     // Frames large enough that a task takes seconds, so that it can be cancelled mid-run.
-    writeFrames(f.in, 12, 600, 400);
+    writeFrames(f.in, 18, 600, 400);
     const std::vector<std::string> effect = {
         "--tiling", "rosette", "--expand", "900", "--blend", "50", "--jobs", "1", "--threads", "1"};
     std::vector<std::string> options = effect;
-    options.insert(options.end(), {"--chunk", "4"});
-    const ToolRun first = runTool(farmArgs(f, "1-12", options));
+    options.insert(options.end(), {"--chunk", "6"});
+    const ToolRun first = runTool(farmArgs(f, "1-18", options));
     ASSERT_EQ(first.status, 0) << first.err;
     const unsigned long job = submittedJob(first.out);
     ASSERT_NE(job, 0u) << first.out;
-    // Task 2 renders frames 5 to 8: cancelled once the first of them is written.
-    ASSERT_TRUE(eventually([&] { return fs::exists(f.out / frameName("out", 5)); }));
+    // Task 2 renders frames 7 to 12: cancelled once the first of them is written.
+    ASSERT_TRUE(eventually([&] { return fs::exists(f.out / frameName("out", 7)); }));
     const cli::ProgramRun cancel = cli::runProgram({"scancel", std::to_string(job) + "_2"});
     ASSERT_EQ(cancel.status, 0) << cancel.err;
     ASSERT_TRUE(eventually([&] { return jobEnded(job); }));
     EXPECT_EQ(tasksOf(job).at(2).state, "CANCELLED");
-    EXPECT_FALSE(fs::exists(f.out / frameName("out", 8))) << "task 2 was not cancelled mid-run";
+    EXPECT_FALSE(fs::exists(f.out / frameName("out", 12))) << "task 2 was not cancelled mid-run";
 
     options.emplace_back("--wait");
-    const ToolRun again = runTool(farmArgs(f, "1-12", options));
+    const ToolRun again = runTool(farmArgs(f, "1-18", options));
     ASSERT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_NE(again.out.find("all 12 frames of"), std::string::npos) << again.out;
-    renderLocally(f, "1-12", effect);
-    expectSameFrames(f, 12);
+    EXPECT_NE(again.out.find("all 18 frames of"), std::string::npos) << again.out;
+    renderLocally(f, "1-18", effect);
+    expectSameFrames(f, 18);
     // Only the temporary files of the cancelled task's last frame could be left; none is.
     for (const std::string& name : entriesOf(f.out))
         EXPECT_EQ(name.rfind(".parquell-", 0), std::string::npos) << name;
