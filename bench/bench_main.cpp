@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     pqbench::ResultsTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.print(std::cout);
+    pqbench::releaseOpenClCases();
     benchmark::Shutdown();
     return 0;
 }

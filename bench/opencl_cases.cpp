@@ -6,6 +6,7 @@
 #include "case_registry.h"
 #include "effect_module.h"
 #include "frame_geometry.h"
+#include "opencl_programs.h"
 #include "opencl_render.h"
 #include "pqofx/opencl_device.h"
 #include "render_action.h"
@@ -21,11 +22,26 @@ using namespace opencl;
 constexpr TilingMode kModes[] = {TILING_REPEAT, TILING_UNFOLD, TILING_TURN_CW, TILING_RANDOM,
                                  TILING_BRICK};
 
+struct BenchDevice {
+    bool looked = false;
+    std::string why;
+    std::unique_ptr<pqofx::OpenClDevice> device;
+};
+
+BenchDevice& benchDeviceState() {
+    static BenchDevice state;
+    return state;
+}
+
+// Found at the first case that needs it; the cases run one at a time.
 const pqofx::OpenClDevice* benchDevice(std::string& why) {
-    static std::string reason;
-    static const std::unique_ptr<pqofx::OpenClDevice> device = pqofx::OpenClDevice::find(reason);
-    why = reason;
-    return device.get();
+    BenchDevice& state = benchDeviceState();
+    if (!state.looked) {
+        state.device = pqofx::OpenClDevice::find(state.why);
+        state.looked = true;
+    }
+    why = state.why;
+    return state.device.get();
 }
 
 SampleDepth sampleDepthOf(Depth depth) {
@@ -98,6 +114,11 @@ void renderOnDeviceCase(benchmark::State& state, Depth depth, TilingMode mode, d
 }
 
 }  // namespace
+
+void releaseOpenClCases() {
+    releaseRenderPrograms();
+    benchDeviceState().device.reset();
+}
 
 void registerOpenClCases() {
     for (Depth depth : kAllDepths) {

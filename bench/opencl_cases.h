@@ -7,4 +7,8 @@ namespace pqbench {
 
 void registerOpenClCases();
 
+// Lets go of the device and the plug-in's programs: before the process exits, by which time
+// the OpenCL implementation may have torn itself down.
+void releaseOpenClCases();
+
 }  // namespace pqbench

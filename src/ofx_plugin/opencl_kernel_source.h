@@ -13,7 +13,8 @@ inline constexpr char kOpenClKernelSource[] = R"CLC(
 #pragma OPENCL EXTENSION cl_khr_fp64 : enable
 #endif
 
-// The render's kinds, as window_render.h numbers them.
+// The render's kinds, as the host code numbers them (opencl_render.cpp); 2 is transparent
+// black alone.
 #define KIND_TILED 0
 #define KIND_UNTILED 1
 

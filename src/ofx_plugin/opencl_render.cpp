@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ofx_gpu_render.h"
@@ -44,13 +45,13 @@ bool bufferHolds(const Library& library, const ImagePixels& image, cl_context co
 // The image seen from its top row, as the engine works: where that row starts in the buffer,
 // and the stride down.
 struct Rows {
-    cl_ulong top;
+    std::int64_t top;
     std::int64_t down;
 };
 
 Rows rowsOf(const ImagePixels& image) {
     const std::int64_t height = std::int64_t{image.bounds.y2} - image.bounds.y1;
-    return {static_cast<cl_ulong>(height > 0 ? (height - 1) * image.rowBytes : 0), -image.rowBytes};
+    return {height > 0 ? (height - 1) * image.rowBytes : 0, -image.rowBytes};
 }
 
 cl_ulong bitsOf(double value) {
@@ -101,12 +102,12 @@ Arguments kernelArguments(const RenderPlan& plan, const ImagePixels& source,
                                                            : 2;
     Arguments arguments;
     arguments.add(bufferOf(source))
-        .add(static_cast<std::int64_t>(sourceRows.top))
+        .add(sourceRows.top)
         .add(sourceRows.down)
         .add(cl_int{source.bounds.x2 - source.bounds.x1})
         .add(cl_int{source.bounds.y2 - source.bounds.y1})
         .add(bufferOf(output))
-        .add(static_cast<std::int64_t>(outputRows.top))
+        .add(outputRows.top)
         .add(outputRows.down)
         .add(cl_int{plan.window.left})
         .add(cl_int{plan.window.top})
