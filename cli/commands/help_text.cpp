@@ -108,8 +108,9 @@ Output:
                      holds without loss (a 16-bit file into JPEG or WebP: 8-bit, with a
                      warning; 10-bit is DPX's)
   --compression C    PNG: zlib level 0-9 (default 3; 6 to 9 also choose each row's filter,
-                     for smaller files at about twice the time); TIFF: none, lzw, zip, packbits;
-                     OpenEXR: none, rle, zip, zips, piz, pxr24, b44, b44a, dwaa, dwab
+                     for smaller files at three to four times the time); TIFF: none, lzw,
+                     zip, packbits; OpenEXR: none, rle, zip, zips, piz, pxr24, b44, b44a,
+                     dwaa, dwab
                      (default: the input's own in the same format, else zip)
   --quality Q        JPEG and WebP quality, 1 to 100; default 95 (JPEG's Huffman tables
                      are optimised for each image: the same pixels in a smaller file)

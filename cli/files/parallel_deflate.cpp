@@ -1,5 +1,6 @@
 #include "files/parallel_deflate.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -41,9 +42,45 @@ struct Piece {
     bool failed = false;
 };
 
-void deflatePiece(Piece& piece, int level, int strategy) {
-    piece.adler = static_cast<std::uint32_t>(adler32_z(1, piece.input.data(), piece.input.size()));
+// zlib's fast levels (1 to 3) are coded by ISA-L's deflate at its level 3: at six times zlib's
+// speed, for streams of the tool's frames 4% smaller than zlib's level 3 at 8 bits and 1% larger
+// at 16 bits. zlib's stored level and its lazy matching (4 to 9) stay zlib's.
+constexpr int kLastFastLevel = 3;
+constexpr std::uint32_t kIsalLevel = 3;
+constexpr std::size_t kTightPacking = 4;  // a piece packed to a quarter or less
+
+bool isalDeflate(Piece& piece) {
+    std::vector<std::uint8_t> levelBuffer(ISAL_DEF_LVL3_DEFAULT);
+    // Room for stored blocks at worst; a piece that needs more is coded again with more.
+    for (std::size_t room = piece.input.size() + piece.input.size() / 16 + 1024;; room *= 2) {
+        isal_zstream stream;
+        isal_deflate_init(&stream);
+        stream.level = kIsalLevel;
+        stream.level_buf = levelBuffer.data();
+        stream.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
+        if (!piece.dictionary.empty() &&
+            isal_deflate_set_dict(&stream, const_cast<std::uint8_t*>(piece.dictionary.data()),
+                                  static_cast<std::uint32_t>(piece.dictionary.size())) != COMP_OK)
+            return false;
+        piece.output.resize(room);
+        stream.next_in = const_cast<std::uint8_t*>(piece.input.data());
+        stream.avail_in = static_cast<std::uint32_t>(piece.input.size());
+        stream.next_out = piece.output.data();
+        stream.avail_out = static_cast<std::uint32_t>(room);
+        stream.end_of_stream = piece.last ? 1 : 0;
+        stream.flush = piece.last ? NO_FLUSH : SYNC_FLUSH;
+        if (isal_deflate(&stream) != COMP_OK) return false;
+        if (stream.avail_in == 0 && stream.avail_out > 0 &&
+            (!piece.last || stream.internal_state.state == ZSTATE_END)) {
+            piece.output.resize(stream.total_out);
+            return true;
+        }
+    }
+}
+
+void zlibDeflate(Piece& piece, int level, int strategy) {
     z_stream stream{};
+
     if (deflateInit2(&stream, level, Z_DEFLATED, kRawWindowBits, kMemLevel, strategy) != Z_OK) {
         piece.failed = true;
         return;
@@ -76,6 +113,19 @@ void deflatePiece(Piece& piece, int level, int strategy) {
     }
     piece.output.resize(stream.total_out);
     deflateEnd(&stream);
+}
+
+void deflatePiece(Piece& piece, int level, int strategy) {
+    piece.adler = static_cast<std::uint32_t>(adler32_z(1, piece.input.data(), piece.input.size()));
+    if (level < 1 || level > kLastFastLevel) return zlibDeflate(piece, level, strategy);
+    piece.failed = !isalDeflate(piece);
+    // Where ISA-L packs a piece tightly (flat or repeating pictures), zlib's deeper search finds
+    // far more: such a piece is coded by zlib too, which is fast on it, and the smaller kept.
+    if (piece.failed || piece.output.size() * kTightPacking >= piece.input.size()) return;
+    Piece byZlib = piece;
+    zlibDeflate(byZlib, level, strategy);
+    if (!byZlib.failed && byZlib.output.size() < piece.output.size())
+        piece.output = std::move(byZlib.output);
 }
 
 }  // namespace
