@@ -14,13 +14,16 @@
 #include "column_weights.h"
 #include "pixel_blend.h"
 
+// The most pixels that a chunk holds.
+inline constexpr A_long kMaxBlendChunk = 256;
+
 template <typename Pixel>
 struct BlendChunk {
-    unsigned char* out;   // `count` pixels, each its plain sample
-    const Pixel* across;  // the horizontal mirror samples, in a column band
-    const Pixel* down;    // the vertical ones, in a row band
-    const Pixel* corner;  // the corner ones, in both
-    A_long count;
+    unsigned char* out;         // `count` pixels, each its plain sample
+    const Pixel* across;        // the horizontal mirror samples, in a column band
+    const Pixel* down;          // the vertical ones, in a row band
+    const Pixel* corner;        // the corner ones, in both
+    A_long count;               // at most kMaxBlendChunk
     const ColumnBand* columns;  // the column band's weights, or null in the middle of a tile
     BandSample row;             // where the row lies in the row bands
 };
@@ -77,14 +80,26 @@ template <typename Means, typename Weights, typename Pixel>
         }
         return;
     }
+    // Every group's weights first, read back a chunk later: loaded straight after their wide
+    // stores, at other widths, they would wait for the stores to reach the cache.
     const ColumnBand columns = *chunk.columns;
-    ColumnWeights weights;
+    ColumnWeights chunkWeights[kMaxBlendChunk / 4];
+    for (A_long k = 0; k < count; k += 4) {
+        if (row.inBand) {
+            Weights::corner(columns, k, sV, chunkWeights[k / 4]);
+        } else {
+            Weights::across(columns, k, chunkWeights[k / 4]);
+        }
+    }
+    const ColumnWeights* weightsOf = chunkWeights;
     const auto across = [&](A_long k, int j) __attribute__((always_inline)) {
+        const ColumnWeights& weights = weightsOf[k / 4];
         unsigned char* at = out + std::ptrdiff_t{k + j} * kSize;
         put(at, Means::across(load<Pixel>(at), acrossSamples[k + j], weights.smooth[j],
                               weights.reciprocal[j]));
     };
     const auto both = [&](A_long k, int j, const Pixel& corner) __attribute__((always_inline)) {
+        const ColumnWeights& weights = weightsOf[k / 4];
         unsigned char* at = out + std::ptrdiff_t{k + j} * kSize;
         put(at, Means::four(load<Pixel>(at), acrossSamples[k + j], downSamples[k + j], corner,
                             weights.smooth[j], sV, weights.corner[j], weights.reciprocal[j]));
@@ -92,8 +107,8 @@ template <typename Means, typename Weights, typename Pixel>
     for (A_long k = 0; k < count; k += 4) {
         const int group = static_cast<int>(std::min<A_long>(4, count - k));
         unsigned char* const groupOut = out + std::ptrdiff_t{k} * kSize;
+        const ColumnWeights& weights = weightsOf[k / 4];
         if (!row.inBand) {
-            Weights::across(columns, k, weights);
             if (group == 4 && weights.linear[0] != 0.0 && weights.linear[1] != 0.0 &&
                 weights.linear[2] != 0.0 && weights.linear[3] != 0.0) {
                 if constexpr (kTwoAtOnce<Means>) {
@@ -112,7 +127,6 @@ template <typename Means, typename Weights, typename Pixel>
             }
             continue;
         }
-        Weights::corner(columns, k, sV, weights);
         if (group == 4 && weights.corner[0] > 0.0 && weights.corner[1] > 0.0 &&
             weights.corner[2] > 0.0 && weights.corner[3] > 0.0) {
             // Every weight above 0, so every linear weight too.

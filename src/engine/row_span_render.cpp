@@ -57,7 +57,7 @@ struct RowRender {
 };
 
 // The positions that blendPiece works on at once, with their mirror samples on the stack.
-constexpr A_long kPieceChunk = 256;
+constexpr A_long kPieceChunk = kMaxBlendChunk;
 
 template <typename Pixel>
 void blendChunkSse2(const BlendChunk<Pixel>& chunk) {
