@@ -9,6 +9,7 @@
 
 #include "base/arguments.h"
 #include "base/cli_error.h"
+#include "base/sample_depth.h"
 #include "commands/commands.h"
 #include "commands/farm_options.h"
 #include "commands/help_text.h"
@@ -19,6 +20,7 @@
 #include "farm/slurm_job.h"
 #include "farm/slurm_tasks.h"
 #include "files/output_format.h"
+#include "files/source_date.h"
 #include "files/whole_output.h"
 #include "sequences/frame_inputs.h"
 #include "sequences/frame_plan.h"
@@ -63,8 +65,16 @@ public:
     explicit FarmCommand(FarmOptions options)
         : options_(std::move(options)),
           plan_(planFrames(options_.render.input, options_.render.output, options_.render.frames)) {
+        // What a render refuses before its first frame, refused before any task starts.
         const RenderOptions& render = options_.render;
-        checkCompression(outputFormatOf(render.output), render.compression);
+        const OutputFormat& format =
+            render.format ? outputFormatNamed(*render.format) : outputFormatOf(render.output);
+        if (render.outDepth && !format.holds(*render.outDepth))
+            throw UsageError(std::string(format.name) + " cannot hold " +
+                             std::string(sampleDepthText(*render.outDepth)) + " pixels (it holds " +
+                             format.depthsText() + ")");
+        checkCompression(format, render.compression);
+        (void)sourceDateTime();
         const std::filesystem::path directory = plan_.outputDirectory();
         std::error_code error;
         if (!std::filesystem::is_directory(directory, error))
@@ -82,6 +92,7 @@ public:
             chunkFrames(frames, options_.chunk.value_or(defaultChunkFrames(frames.size())),
                         [&gaps](int frame) { return !gaps.contains(frame); });
         const std::filesystem::path output = std::filesystem::absolute(render.output);
+        outputPattern_ = output.string();
         job_.renderCommand = {toolPath().string(), "render",
                               std::filesystem::absolute(render.input).string(), output.string()};
         job_.renderCommand.insert(job_.renderCommand.end(), options_.renderArguments.begin(),
@@ -113,11 +124,12 @@ public:
         const std::optional<unsigned long> id = jobId(submitted.out);
         if (!id) throw Failure("sbatch gave no job id: " + firstLine(submitted.out));
         jobId_ = *id;
+        std::size_t largest = 0;
+        for (const FrameList& chunk : job_.chunks) largest = std::max(largest, chunk.size());
         std::printf(
             "submitted job %lu: %s of %s in %s of at most %zu frames (logs %s)\n", jobId_,
-            plural(plan_.size(), "frame", "frames").c_str(),
-            quotedPath(job_.renderCommand[3]).c_str(),
-            plural(job_.chunks.size(), "task", "tasks").c_str(), job_.chunks.front().size(),
+            plural(plan_.size(), "frame", "frames").c_str(), quotedPath(outputPattern_).c_str(),
+            plural(job_.chunks.size(), "task", "tasks").c_str(), largest,
             quotedPath(job_.logs / ("parquell-" + std::to_string(jobId_) + "_TASK.log")).c_str());
         std::fflush(stdout);
         if (!options_.wait) return kExitSuccess;
@@ -237,7 +249,7 @@ private:
                                  : ": " + said + " (log " + quotedPath(log) + ")";
             failedTasks.push_back(line);
         }
-        const std::string output = quotedPath(job_.renderCommand[3]);
+        const std::string output = quotedPath(outputPattern_);
         if (missing.empty() && damaged.empty()) {
             std::printf("job %lu ended: all %s of %s read whole\n", jobId_,
                         plural(plan_.size(), "frame", "frames").c_str(), output.c_str());
@@ -279,6 +291,7 @@ private:
     FramePlan plan_;
     std::vector<int> gaps_;
     SlurmJob job_;
+    std::string outputPattern_;  // absolute
     unsigned long jobId_ = 0;
     TaskStates states_;  // the last state seen of each task
 };

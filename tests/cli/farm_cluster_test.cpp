@@ -1,6 +1,6 @@
 // `parquell farm slurm` on a real Slurm cluster: the single-node one that
-// scripts/slurm-test-cluster starts, never another that SLURM_CONF may name. Without it every
-// test skips.
+// scripts/slurm-test-cluster starts, never another that SLURM_CONF may name. Without it the
+// cluster's tests skip; the dry runs' need none.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -137,6 +137,49 @@ bool eventually(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+// Without a cluster: the script that --dry-run prints, run by a shell for each task as Slurm
+// would run it, renders the sequence that one render does.
+TEST(FarmDryRun, TheJobScriptRunForEachTaskRendersTheSequence) {
+    const FarmFolder f;
+    writeFrames(f.in, 5, 12, 8);
+    std::vector<std::string> options = kEffect;
+    options.insert(options.end(), {"--chunk", "2", "--dry-run"});
+    const ToolRun dry = runTool(farmArgs(f, "1-5", options));
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out.rfind("#!/bin/sh\n", 0), 0u) << dry.out;
+    EXPECT_NE(dry.err.find("not submitted (--dry-run); would run: sbatch --parsable"),
+              std::string::npos)
+        << dry.err;
+    EXPECT_TRUE(entriesOf(f.out).empty());
+    for (int task = 1; task <= 3; ++task) {
+        const cli::ProgramRun run = cli::runProgram(
+            {"env", "SLURM_ARRAY_TASK_ID=" + std::to_string(task), "sh", "-s"}, dry.out);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    renderLocally(f, "1-5", kEffect);
+    expectSameFrames(f, 5);
+}
+
+// What a render would refuse before its first frame is refused before anything is submitted.
+TEST(FarmDryRun, WhatEveryTaskWouldRefuseIsRefusedAtOnce) {
+    const FarmFolder f;
+    writeFrames(f.in, 2, 4, 4);
+    const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+        {{"--frames", "1-3"}, 1},                       // frame 3's input is missing
+        {{"--frames", "1-2", "--out-depth", "32"}, 2},  // PNG holds no float
+        {{"--frames", "1-2", "--logs", "/nonexistent"}, 1},
+        {{"--frames", "1-2", "--sbatch=--array=1-9"}, 2},
+    };
+    for (const auto& [more, status] : cases) {
+        std::vector<std::string> args = {"farm", "slurm", (f.in / "in.####.png").string(),
+                                         (f.out / "out.####.png").string(), "--dry-run"};
+        args.insert(args.end(), more.begin(), more.end());
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.status, status) << more.back() << ": " << run.err;
+        EXPECT_EQ(run.out, "") << more.back();
+    }
 }
 
 TEST(FarmCluster, ASequenceSplitIntoTasksIsTheSameAsOneMachinesRender) {
