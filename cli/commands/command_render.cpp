@@ -95,9 +95,9 @@ public:
             options_.frames ? findFrameGaps(files_, options_.missingFrames) : FrameGaps{};
         if (options_.skipExisting) skipFinishedFrames();
         if (options_.frames)
-            gaps_ = checkFrameInputs(
-                files_, gaps, options_.missingFrames,
-                {options_.effect, options_.downsample, options_.acceptCap, options_.window});
+            gaps_ = checkFrameInputs(files_, gaps, options_.missingFrames,
+                                     {options_.effect, options_.downsample, options_.acceptCap,
+                                      options_.window, options_.part});
     }
 
     int run() {

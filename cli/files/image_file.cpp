@@ -491,7 +491,8 @@ InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost:
 
 void setExrThreads(unsigned threads) { sizeExrThreadPool(std::max(threads, 1u)); }
 
-OIIO::ImageSpec readImageHeader(const std::filesystem::path& path) {
+OIIO::ImageSpec readImageHeader(const std::filesystem::path& path,
+                                const std::optional<std::string>& part) {
     requireRegularInput(path);
     (void)checkPsdColourMode(path);
     checkClaimBeforeOpening(path);
@@ -500,6 +501,13 @@ OIIO::ImageSpec readImageHeader(const std::filesystem::path& path) {
     std::unique_ptr<OIIO::ImageInput> in = OIIO::ImageInput::open(path.string());
     if (!in) throw readFailure(path, firstLine(OIIO::geterror()));
     OIIO::ImageSpec spec = in->spec();
+    if (part) {
+        std::vector<OIIO::ImageSpec> subimages;
+        for (int subimage = 0; in->seek_subimage(subimage, 0); ++subimage)
+            subimages.push_back(in->spec());
+        (void)in->geterror();  // the failed seek past the last
+        spec = subimages.at(chosenPart(path, subimages, *part));
+    }
     if (dpx) {
         // The sizes as stored, which its reader swaps where the lines run down the columns
         // (see dpx_orientation.h).

@@ -101,10 +101,12 @@ private:
 // Opens a file and reads it at once.
 InputFile readImageFile(const std::filesystem::path& path, std::optional<pqhost::Depth> depth);
 
-// The description of a file's first subimage, without its pixels. Throws Failure for a file
-// that is missing or not a regular file, that does not open as an image, and for a subimage
-// that InputImageFile refuses from its header.
-OIIO::ImageSpec readImageHeader(const std::filesystem::path& path);
+// The description of a file's first subimage, or of the one `part` names, without its
+// pixels. Throws Failure for a file that is missing or not a regular file, that does not open
+// as an image, that holds no such part, and for a subimage that InputImageFile refuses from
+// its header.
+OIIO::ImageSpec readImageHeader(const std::filesystem::path& path,
+                                const std::optional<std::string>& part = std::nullopt);
 
 // The description of a file's first subimage, without its pixels; nothing when the file
 // cannot be opened as an image.

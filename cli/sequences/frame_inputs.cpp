@@ -64,7 +64,7 @@ std::vector<int> checkFrameInputs(FramePlan& plan, const FrameGaps& gaps, Missin
             if (policy != MissingFrames::kHold) continue;  // no input of its own to check
         }
         try {
-            const OIIO::ImageSpec header = readImageHeader(files.input);
+            const OIIO::ImageSpec header = readImageHeader(files.input, check.part);
             const PixelRect layer = layerWindow(header, check.window);
             checkCap(files.input, layer.width, layer.height, check.effect, check.downsample,
                      check.acceptCap);

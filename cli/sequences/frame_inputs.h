@@ -3,6 +3,7 @@
 // way through.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct HeaderCheck {
     A_long downsample = 1;
     bool acceptCap = false;
     LayerWindow window = LayerWindow::kDisplay;  // what of the image is tiled
+    std::optional<std::string> part;             // the subimage rendered (--part); unset: the first
 };
 
 // The frames whose input is missing, in the plan's order, and the first of those inputs.

@@ -996,6 +996,16 @@ TEST(ToolKeepsFileContents, OnePartOfAFileOfSeveralIsPickedByNameOrNumber) {
         EXPECT_EQ(run.err, "parquell render: " + file + " holds no part '" + missing +
                                "': it holds 3 parts, 0 to 2, named beauty, diffuse, specular\n");
     }
+    // In a sequence every frame's part is looked for before the first frame renders.
+    std::filesystem::copy_file(dir / "parts.exr", dir / "f1.exr");
+    writeFile(dir / "f2.exr", {named("beauty")});
+    const ToolRun sequence = runTool({"render", dir / "f#.exr", dir / "o#.exr", "--frames", "1-2",
+                                      "--part", "diffuse", "--jobs", "1"});
+    EXPECT_EQ(sequence.status, 1);
+    EXPECT_EQ(sequence.err, "parquell render: frame 2: " + cli::quotedPath(dir / "f2.exr") +
+                                " holds no part 'diffuse': it holds 1 part, 0, named beauty\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "o1.exr"));
+
     const ToolRun whole = runTool({"render", dir / "parts.exr", dir / "none.png"});
     EXPECT_EQ(whole.status, 1);
     EXPECT_NE(whole.err.find("or pick one with --part NAME|N"), std::string::npos) << whole.err;
