@@ -74,7 +74,7 @@ FarmOptions parseFarmOptions(std::span<const std::string> args) {
         return true;
     };
     static const std::string help = std::string(kFarmHelp) + std::string(kRenderHelp);
-    options.render = parseRenderOptions(arguments, {takeOwn, help});
+    options.render = parseRenderOptions(arguments, {takeOwn, help, "farm slurm"});
     if (!options.render.frames)
         throw UsageError(
             "farm renders a sequence: give --frames, and INPUT and OUTPUT with a "

@@ -66,7 +66,7 @@ void checkStandardStreams(const RenderOptions& options) {
 
 RenderOptions parseRenderOptions(std::span<const std::string> args) {
     Arguments arguments(args);
-    return parseRenderOptions(arguments, {nullptr, kRenderHelp});
+    return parseRenderOptions(arguments, {nullptr, kRenderHelp, "render"});
 }
 
 RenderOptions parseRenderOptions(Arguments& arguments, const OwnOptions& own) {
@@ -152,8 +152,8 @@ RenderOptions parseRenderOptions(Arguments& arguments, const OwnOptions& own) {
         }
     }
     if (positional.size() != 2)
-        throw UsageError("render needs INPUT and OUTPUT (" + std::to_string(positional.size()) +
-                         " given)");
+        throw UsageError(std::string(own.command) + " needs INPUT and OUTPUT (" +
+                         std::to_string(positional.size()) + " given)");
     options.input = positional[0];
     options.output = positional[1];
     checkStandardStreams(options);

@@ -57,10 +57,11 @@ RenderOptions parseRenderOptions(std::span<const std::string> args);
 
 // The options of a command that renders as `render` does and takes options of its own besides
 // (farm): `takeOwn(option, arguments)` answers whether it took an option that render lacks,
-// and `help` names the options that an unknown one is matched against.
+// `help` names the options that an unknown one is matched against.
 struct OwnOptions {
     std::function<bool(std::string_view option, Arguments& arguments)> takeOwn;
     std::string_view help;
+    std::string_view command;  // as messages name it
 };
 RenderOptions parseRenderOptions(Arguments& arguments, const OwnOptions& own);
 
