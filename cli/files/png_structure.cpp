@@ -1,5 +1,7 @@
 #include "files/png_structure.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -14,22 +16,6 @@ namespace cli {
 namespace {
 
 constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-// CRC-32 as PNG computes it over a chunk's type and data (ISO 3309, reflected, 0xEDB88320).
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}();
-
-std::uint32_t updateCrc(std::uint32_t crc, const unsigned char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-    return crc;
-}
 
 std::uint32_t bigEndian(const unsigned char* bytes) {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
@@ -68,8 +54,9 @@ PngKind checkPngStructure(const std::filesystem::path& path) {
         if (!in.read(reinterpret_cast<char*>(data.data()),
                      static_cast<std::streamsize>(data.size())))
             throw fail("the PNG file is cut short in its '" + type + "' chunk");
-        std::uint32_t crc = updateCrc(0xFFFFFFFFu, header.data() + 4, 4);
-        crc = updateCrc(crc, data.data(), length) ^ 0xFFFFFFFFu;
+        // PNG's CRC-32 (ISO 3309) is zlib's, which computes it several bytes at a time.
+        uLong crc = crc32_z(0, header.data() + 4, 4);
+        if (length > 0) crc = crc32_z(crc, data.data(), length);
         if (crc != bigEndian(data.data() + length))
             throw fail("the PNG chunk '" + type + "' is damaged (its checksum is wrong)");
         if (type == "acTL") kind = PngKind::kAnimated;
