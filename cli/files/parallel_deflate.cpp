@@ -116,7 +116,7 @@ void zlibDeflate(Piece& piece, int level, int strategy) {
 }
 
 void deflatePiece(Piece& piece, int level, int strategy) {
-    piece.adler = static_cast<std::uint32_t>(adler32_z(1, piece.input.data(), piece.input.size()));
+    piece.adler = isal_adler32(1, piece.input.data(), piece.input.size());  // zlib's, on SIMD lanes
     if (level < 1 || level > kLastFastLevel) return zlibDeflate(piece, level, strategy);
     piece.failed = !isalDeflate(piece);
     // Where ISA-L packs a piece tightly (flat or repeating pictures), zlib's deeper search finds
