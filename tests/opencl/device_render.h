@@ -35,8 +35,8 @@ pqofx::HostImage randomPicture(pqofx::PixelDepth depth, const OfxRectI& bounds, 
 // The pixels that an output at the scale covers.
 OfxRectI renderBounds(pqofx::Instance& instance, const pqofx::ActionArgs& args);
 
-// Where an output of these bounds is rendered: windows (each rendered as one action, in
-// this order) into one sentinel-filled output.
+// An output of these bounds, filled with the sentinel, rendered on the CPU one window after
+// another, each window one render action.
 pqofx::HostImage renderOnCpu(pqofx::Instance& instance, pqofx::ActionArgs args,
                              pqofx::PixelDepth depth, const OfxRectI& bounds,
                              const std::vector<OfxRectI>& windows);
