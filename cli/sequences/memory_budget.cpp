@@ -33,6 +33,16 @@ std::optional<std::uint64_t> memAvailable() {
     return std::nullopt;
 }
 
+// What this process holds in memory now (its resident set), 0 when it cannot be read.
+std::uint64_t residentMemory() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0;
+    std::uint64_t resident = 0;
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (!(statm >> size >> resident) || pageSize <= 0) return 0;
+    return resident * static_cast<std::uint64_t>(pageSize);
+}
+
 // What the machine can give this process now: MemAvailable, or less where the process's
 // control group sets a lower limit. 0 when neither can be read.
 std::uint64_t availableMemory() {
@@ -109,8 +119,12 @@ std::uint64_t defaultMemoryBudget() {
         available = physicalMemory();
         if (available == 0) return std::numeric_limits<std::uint64_t>::max();
     }
-    if (const std::optional<std::uint64_t> allocated = slurmAllocation().memory)
-        available = std::min(available, *allocated);
+    // A Slurm job's memory is a limit like a control group's: what the process holds already
+    // (the module and libraries loaded) counts against it.
+    if (const std::optional<std::uint64_t> allocated = slurmAllocation().memory) {
+        const std::uint64_t held = residentMemory();
+        available = std::min(available, *allocated > held ? *allocated - held : 0);
+    }
     return available / 10 * 9;
 }
 

@@ -302,8 +302,9 @@ TEST(FarmCluster, AnOutputFolderTheTasksCannotWriteIsReported) {
         << farm.err;
 }
 
-// A task's memory limit is the memory that Slurm gave it, here far too little for its frame,
-// which it refuses before rendering rather than take more than its share of the node.
+// A task's memory limit is the memory that Slurm gave it less what the process holds: here
+// nothing is left for its frame, which it refuses before rendering rather than take more than
+// its share of the node.
 TEST(FarmCluster, ATaskKeepsWithinTheMemorySlurmGaveIt) {
     SKIP_WITHOUT_CLUSTER();
     const FarmFolder f;
@@ -311,7 +312,7 @@ TEST(FarmCluster, ATaskKeepsWithinTheMemorySlurmGaveIt) {
     const ToolRun farm =
         runTool(farmArgs(f, "1", {"--expand", "300", "--wait", "--sbatch=--mem=1"}));
     EXPECT_EQ(farm.status, 1) << farm.out << farm.err;
-    EXPECT_NE(farm.err.find("of memory to render, more than the 922 KiB this run may use"),
+    EXPECT_NE(farm.err.find("of memory to render, more than the 0 bytes this run may use"),
               std::string::npos)
         << farm.err;
 }
