@@ -200,8 +200,10 @@ bool JpegOutput::writeMetadata() {
                               static_cast<unsigned>(bytes.size()));
         });
     };
-    if (const std::optional<std::string> exif = exifFor(metadata_, m_spec))
-        if (!write(kApp1, kExifPrefix, *exif)) return failed("cannot write its EXIF");
+    std::optional<std::string> exif = exifFor(metadata_, m_spec);
+    // A block larger than a segment holds (a WebP's or PNG's may be): the fields read of it.
+    if (exif && exif->size() + kExifPrefix.size() > kMaxPayload) exif = exifFor({}, m_spec);
+    if (exif && !write(kApp1, kExifPrefix, *exif)) return failed("cannot write its EXIF");
     bool profile = false;
     for (const JpegSegment& segment : metadata_.jpegSegments) {
         if (!write(segment.marker, "", segment.payload)) return failed("cannot write its header");

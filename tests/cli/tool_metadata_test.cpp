@@ -210,6 +210,33 @@ TEST(ToolMetadata, AWebpHoldsTheProfileExifAndXmpInItsChunksAndGivesThemBack) {
     EXPECT_EQ(webpChunk(contents(dir / "again.webp"), "ICCP"), iccProfile());
 }
 
+std::string littleEndian(std::uint32_t value) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+    return out;
+}
+
+TEST(ToolMetadata, AnExifBlockLargerThanAJpegSegmentGoesInAsItsFields) {
+    const TempDirectory dir;
+    writeCameraJpeg(dir / "camera.jpg");
+    render(dir / "camera.jpg", dir / "camera.webp");
+    // The WebP's EXIF chunk given 70000 bytes more than its fields take.
+    std::string webp = contents(dir / "camera.webp");
+    const std::size_t at = webp.find("EXIF", 12);
+    ASSERT_NE(at, std::string::npos);
+    const std::string block = cameraExif() + std::string(70000, '\0');
+    const std::size_t old = cameraExif().size() + cameraExif().size() % 2;
+    webp.replace(at + 4, 4 + old, littleEndian(static_cast<std::uint32_t>(block.size())) + block);
+    webp.replace(4, 4, littleEndian(static_cast<std::uint32_t>(webp.size() - 8)));
+    std::ofstream(dir / "large.webp", std::ios::binary) << webp;
+    ASSERT_EQ(cli::readRawExif(dir / "large.webp"), block);
+
+    render(dir / "large.webp", dir / "out.jpg");
+    const std::optional<std::string> exif = cli::readRawExif(dir / "out.jpg");
+    ASSERT_TRUE(exif.has_value());
+    EXPECT_EQ(readRaw<std::uint8_t>(dir / "out.jpg").spec.get_int_attribute("Orientation"), 6);
+}
+
 TEST(ToolMetadata, ExiftoolReadsTheWebpsFields) {
     if (std::system("exiftool -ver >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "exiftool is not installed (scripts/bootstrap installs it)";
