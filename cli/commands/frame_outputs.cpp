@@ -80,6 +80,7 @@ FrameOutputs::FrameOutputs(const std::filesystem::path& input, InputFile& in,
                                              request.format, request.compression))
             messages.push_back(std::move(*notice));
         parts_.push_back({std::move(spec), layouts[p].places, std::move(imageBands), metadata});
+        parts_.back().threads = request.frame.threads;
         if (request.format.oiioName == "png")
             parts_.back().pngChunks =
                 pngMetadataFor(in.format == "png" ? readPngMetadata(input) : std::nullopt, metadata,

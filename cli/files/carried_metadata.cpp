@@ -3,6 +3,7 @@
 #include <OpenImageIO/tiffutils.h>
 
 #include "files/raw_exif.h"
+#include "files/tiff_xmp.h"
 #include "files/webp_chunks.h"
 
 namespace cli {
@@ -16,6 +17,7 @@ CarriedMetadata readCarriedMetadata(const std::filesystem::path& path, bool turn
     metadata.jpegSegments = readJpegSegments(path);
     metadata.xmp = metadata.jpegSegments.empty() ? readWebpChunk(path, "XMP ")
                                                  : xmpPacket(metadata.jpegSegments);
+    if (!metadata.xmp) metadata.xmp = readTiffXmp(path);
     return metadata;
 }
 

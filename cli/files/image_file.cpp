@@ -31,6 +31,7 @@
 #include "files/psd_colour_mode.h"
 #include "files/sgi_structure.h"
 #include "files/source_date.h"
+#include "files/tiff_block_writer.h"
 #include "files/tiff_blocks.h"
 #include "files/webp_chunks.h"
 #include "files/webp_output.h"
@@ -564,6 +565,59 @@ struct WrittenAs {
 
 // Writes the parts as the subimages of one file through `proxy`, each band of rows as it is
 // given, a format's fix-ups of the header included. Throws Failure, and whatever the bands do.
+// Rows of a band as a TIFF subimage's samples of `type`, as OpenImageIO's writer converts
+// the tool's samples.
+template <typename Sample>
+void fillTiffRows(const ImageBand& band, const OutputPart& part, OIIO::TypeDesc type, int top,
+                  int rows, std::byte* samples, std::size_t rowBytes) {
+    const auto width = static_cast<std::size_t>(part.spec.width);
+    const std::size_t rowSamples = width * part.places.size();
+    const OIIO::TypeDesc given = sampleType(depthOfSample<Sample>());
+    std::vector<Sample> converted(rowSamples);
+    for (int row = 0; row < rows; ++row) {
+        std::byte* out = samples + rowBytes * static_cast<std::size_t>(row);
+        Sample* host = given == type ? reinterpret_cast<Sample*>(out) : converted.data();
+        hostToSamples(band.images, top + row - band.top, part.places, width, host);
+        if (given != type &&
+            !OIIO::convert_pixel_values(given, host, type, out, static_cast<int>(rowSamples)))
+            throw std::logic_error("a sample type that OpenImageIO does not convert");
+    }
+}
+
+// The subimages' blocks compressed on the parts' threads by our TIFF block writer, into the
+// file OpenImageIO's writer wrote without them at `path`; and the carried XMP packet.
+void writeTiffBlocks(const std::string& path, const std::string& quoted,
+                     std::span<const OutputPart> parts, bool blocks, WriteProgress& progress) {
+    TiffBlockWriter writer(path, quoted);
+    for (std::size_t i = 0; blocks && i < parts.size(); ++i) {
+        const OutputPart& part = parts[i];
+        const OIIO::TypeDesc type = writer.select(static_cast<int>(i));
+        ImageBand band = part.bands(0);
+        if (band.images.empty()) throw std::logic_error("a subimage without host images");
+        const auto rowsFrom = [&](int top) {
+            if (!holdsRow(band, top)) band = part.bands(top);
+            if (!holdsRow(band, top)) throw std::logic_error("a band without its row");
+            return band.top + band.images.front().height();
+        };
+        const auto fill = [&](int top, int rows, std::byte* samples, std::size_t rowBytes) {
+            switch (band.images.front().depth()) {
+                case pqhost::Depth::k8:
+                    fillTiffRows<std::uint8_t>(band, part, type, top, rows, samples, rowBytes);
+                    break;
+                case pqhost::Depth::k16:
+                    fillTiffRows<std::uint16_t>(band, part, type, top, rows, samples, rowBytes);
+                    break;
+                case pqhost::Depth::kFloat:
+                    fillTiffRows<float>(band, part, type, top, rows, samples, rowBytes);
+                    break;
+            }
+        };
+        writer.write(part.threads, rowsFrom, fill, [&](long rows) { progress.add(rows); });
+    }
+    if (!parts.empty() && parts.front().metadata.xmp) writer.setXmp(*parts.front().metadata.xmp);
+    writer.finish();
+}
+
 void writeParts(CheckedWriteProxy& proxy, const WrittenAs& as, std::span<const OutputPart> parts,
                 const RowsWritten& rowsWritten) {
     if (ownPng(as.writer, parts)) {
@@ -598,9 +652,13 @@ void writeParts(CheckedWriteProxy& proxy, const WrittenAs& as, std::span<const O
     WriteProgress progress{rowsWritten};
     for (const OutputPart& part : parts) progress.total += part.spec.height;
     const std::string temp = inMemory ? inMemory->path() : as.opened;
+    // A TIFF's directories are OpenImageIO's, its blocks ours where we store its layout.
+    const bool tiff = inMemory && std::string_view(out->format_name()) == "tiff";
+    const bool ownBlocks = tiff && std::all_of(specs.begin(), specs.end(), TiffBlockWriter::stores);
     if (!out->open(temp, static_cast<int>(specs.size()), specs.data())) throw fail();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0 && !out->open(temp, specs[i], OIIO::ImageOutput::AppendSubimage)) throw fail();
+        if (ownBlocks) continue;
         const ImageBand first = parts[i].bands(0);
         if (first.images.empty()) throw std::logic_error("a subimage without host images");
         bool written = false;
@@ -618,7 +676,10 @@ void writeParts(CheckedWriteProxy& proxy, const WrittenAs& as, std::span<const O
         if (!written) throw fail();
     }
     const bool closed = out->close();
-    if (!closed || proxy.failure() || (inMemory && !inMemory->copyTo(proxy))) throw fail();
+    if (!closed) throw fail();
+    if (tiff && (ownBlocks || (!parts.empty() && parts.front().metadata.xmp)))
+        writeTiffBlocks(temp, as.quoted, parts, ownBlocks, progress);
+    if (proxy.failure() || (inMemory && !inMemory->copyTo(proxy))) throw fail();
     if (format != nullptr && format->recordsFileName &&
         (!recordDpxFileName(proxy, as.fileName) ||
          !recordDpxOrientation(proxy, orientationOf(parts.front().spec))))

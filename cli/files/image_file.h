@@ -134,6 +134,7 @@ struct OutputPart {
     // A PNG input's chunks, written as they are; none: made from spec's attributes and the
     // metadata.
     std::optional<PngMetadata> pngChunks;
+    unsigned threads = 0;  // that compress a TIFF's strips or tiles; 0: one per core
 };
 
 // The rows of each strip in which writeImageFile hands a subimage of `spec` to the encoder of
