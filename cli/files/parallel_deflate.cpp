@@ -16,12 +16,6 @@ constexpr std::size_t kWindowBytes = std::size_t{32} << 10;  // deflate's reach 
 constexpr int kRawWindowBits = -15;                          // raw deflate, a 32 KiB window
 constexpr int kMemLevel = 8;                                 // zlib's default
 
-// The threads that code every file's pieces, started when first needed.
-pqhost::WorkerPool& codingPool() {
-    static pqhost::WorkerPool pool;
-    return pool;
-}
-
 // The stream's two header bytes: deflate with a 32 KiB window, and the level zlib would mark.
 std::uint16_t streamHeader(int level, int strategy) {
     const unsigned flevel = strategy >= Z_HUFFMAN_ONLY || level < 2 ? 0
@@ -130,6 +124,11 @@ void deflatePiece(Piece& piece, int level, int strategy) {
 
 }  // namespace
 
+pqhost::WorkerPool& codingPool() {
+    static pqhost::WorkerPool pool;
+    return pool;
+}
+
 ParallelDeflate::ParallelDeflate(int level, int strategy, unsigned threads, Sink sink,
                                  std::size_t pieceBytes)
     : level_(level),
@@ -171,8 +170,13 @@ void ParallelDeflate::compressPieces(std::size_t count, bool last) {
     }
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            deflatePiece(pieces[i], level_, strategy_);
+        for (std::size_t i = next++; i < count; i = next++) {
+            try {
+                deflatePiece(pieces[i], level_, strategy_);
+            } catch (const std::bad_alloc&) {  // a run of the pool must not throw
+                pieces[i].failed = true;
+            }
+        }
     };
     codingPool().run(static_cast<unsigned>(std::min<std::size_t>(threads_, count)), work);
     for (const Piece& piece : pieces)

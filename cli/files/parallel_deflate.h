@@ -14,7 +14,12 @@
 #include <span>
 #include <vector>
 
+#include "pqhost/worker_pool.h"
+
 namespace cli {
+
+// The threads that code PNG files, started when first needed.
+pqhost::WorkerPool& codingPool();
 
 // What the input is cut at; large enough that a piece's restart costs a small part of it.
 constexpr std::size_t kDeflatePieceBytes = std::size_t{256} << 10;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #include "base/cli_error.h"
 #include "files/output_format.h"
@@ -122,56 +124,102 @@ bool holdsRow(const ImageBand& band, int row) {
     return !band.images.empty() && row >= band.top && row < band.top + band.images.front().height();
 }
 
-// The subimage's rows as the file stores them (big-endian samples), each filtered, handed to
-// `deflate` a run at a time.
+// Row `y` of the subimage as the file stores it (big-endian samples) into `stored`, with
+// `host` and `converted` rows of scratch.
 template <typename Sample>
-void filterRows(const OutputPart& part, ImageBand band, bool eachFilter, ParallelDeflate& deflate,
-                const std::function<void(long rows)>& rowsDone) {
+void storeRow(const OutputPart& part, const ImageBand& band, int y, std::vector<Sample>& host,
+              std::vector<std::uint8_t>& converted, std::uint8_t* stored) {
     const OIIO::ImageSpec& spec = part.spec;
-    const auto width = static_cast<std::size_t>(spec.width);
-    const std::size_t samples = width * part.places.size();
-    const bool sixteen = spec.format == OIIO::TypeDesc::UINT16;
-    const std::size_t bpp = part.places.size() * (sixteen ? 2 : 1);
-    const std::size_t rowBytes = width * bpp;
-    std::vector<Sample> host(samples);
+    const std::size_t samples = host.size();
+    hostToSamples(band.images, y - band.top, part.places, static_cast<std::size_t>(spec.width),
+                  host.data());
+    const void* fileSamples = host.data();
+    if (!converted.empty()) {
+        OIIO::convert_pixel_values(sampleType<Sample>(), host.data(), spec.format, converted.data(),
+                                   static_cast<int>(samples));
+        fileSamples = converted.data();
+    }
+    if (spec.format == OIIO::TypeDesc::UINT16) {
+        const auto* s = static_cast<const std::uint16_t*>(fileSamples);
+        for (std::size_t i = 0; i < samples; ++i) {
+            stored[2 * i] = static_cast<std::uint8_t>(s[i] >> 8);
+            stored[2 * i + 1] = static_cast<std::uint8_t>(s[i] & 0xFFu);
+        }
+    } else {
+        const auto* s = static_cast<const std::uint8_t*>(fileSamples);
+        std::copy(s, s + samples, stored);
+    }
+}
+
+// Runs `task(row, scratch)` for rows 0 to rows - 1 on up to `threads` threads of the coding
+// pool, each with scratch of its own made by `makeScratch`. Throws std::bad_alloc if a run
+// could not make its scratch.
+template <typename MakeScratch, typename Task>
+void onEveryThread(unsigned threads, int rows, MakeScratch makeScratch, Task task) {
+    std::atomic<int> next{0};
+    std::atomic<bool> outOfMemory{false};
+    codingPool().run(std::min(threads, static_cast<unsigned>(rows)), [&] {
+        try {
+            auto scratch = makeScratch();
+            for (int r = next++; r < rows; r = next++) task(r, scratch);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    });
+    if (outOfMemory) throw std::bad_alloc();
+}
+
+// The subimage's rows as the file stores them, each filtered, handed to `deflate` a run at a
+// time; each run's rows stored and then filtered on every core.
+template <typename Sample>
+void filterRows(const OutputPart& part, ImageBand band, bool eachFilter, unsigned threads,
+                ParallelDeflate& deflate, const std::function<void(long rows)>& rowsDone) {
+    const OIIO::ImageSpec& spec = part.spec;
+    const std::size_t samples = static_cast<std::size_t>(spec.width) * part.places.size();
+    const std::size_t bpp = part.places.size() * spec.format.size();
+    const std::size_t rowBytes = static_cast<std::size_t>(spec.width) * bpp;
     // The samples at the file's depth, where the host's differs: converted as OpenImageIO's
     // writers convert them.
-    const bool converts = sampleType<Sample>() != spec.format;
-    std::vector<std::uint8_t> converted(converts ? samples * spec.format.size() : 0);
-    std::vector<std::uint8_t> row(rowBytes), previous(rowBytes, 0), trial;
+    const std::size_t convertedBytes =
+        sampleType<Sample>() != spec.format ? samples * spec.format.size() : 0;
+    // The run's rows as stored, after the row above them (zero above the first).
+    std::vector<std::uint8_t> stored(rowBytes * (kRowsAtOnce + 1), 0);
     std::vector<std::uint8_t> filtered((rowBytes + 1) * kRowsAtOnce);
-    for (int top = 0; top < spec.height; top += kRowsAtOnce) {
-        const int rows = std::min(kRowsAtOnce, spec.height - top);
-        for (int r = 0; r < rows; ++r) {
-            const int y = top + r;
-            if (!holdsRow(band, y)) band = part.bands(y);
-            if (!holdsRow(band, y)) throw std::logic_error("a band without its row");
-            hostToSamples(band.images, y - band.top, part.places, width, host.data());
-            const void* fileSamples = host.data();
-            if (converts) {
-                OIIO::convert_pixel_values(sampleType<Sample>(), host.data(), spec.format,
-                                           converted.data(), static_cast<int>(samples));
-                fileSamples = converted.data();
-            }
-            if (sixteen) {
-                const auto* s = static_cast<const std::uint16_t*>(fileSamples);
-                for (std::size_t i = 0; i < samples; ++i) {
-                    row[2 * i] = static_cast<std::uint8_t>(s[i] >> 8);
-                    row[2 * i + 1] = static_cast<std::uint8_t>(s[i] & 0xFFu);
-                }
-            } else {
-                const auto* s = static_cast<const std::uint8_t*>(fileSamples);
-                std::copy(s, s + samples, row.begin());
-            }
-            std::uint8_t* out = filtered.data() + static_cast<std::size_t>(r) * (rowBytes + 1);
-            if (eachFilter)
-                chooseFilter(row, previous, bpp, out, trial);
-            else
-                filterRow(kUp, row, previous, bpp, out);
-            std::swap(row, previous);
-        }
+    for (int top = 0; top < spec.height;) {
+        if (!holdsRow(band, top)) band = part.bands(top);
+        if (!holdsRow(band, top)) throw std::logic_error("a band without its row");
+        // A run within the band: the band before is let go of once the next is asked for.
+        const int rows = std::min(
+            {kRowsAtOnce, spec.height - top, band.top + band.images.front().height() - top});
+        onEveryThread(
+            threads, rows,
+            [&] {
+                return std::pair(std::vector<Sample>(samples),
+                                 std::vector<std::uint8_t>(convertedBytes));
+            },
+            [&](int r, auto& scratch) {
+                storeRow(part, band, top + r, scratch.first, scratch.second,
+                         stored.data() + static_cast<std::size_t>(r + 1) * rowBytes);
+            });
+        onEveryThread(
+            threads, rows, [] { return std::vector<std::uint8_t>(); },
+            [&](int r, std::vector<std::uint8_t>& trial) {
+                const auto at = static_cast<std::size_t>(r);
+                const std::span<const std::uint8_t> row(stored.data() + (at + 1) * rowBytes,
+                                                        rowBytes);
+                const std::span<const std::uint8_t> above(stored.data() + at * rowBytes, rowBytes);
+                std::uint8_t* out = filtered.data() + at * (rowBytes + 1);
+                if (eachFilter)
+                    chooseFilter(row, above, bpp, out, trial);
+                else
+                    filterRow(kUp, row, above, bpp, out);
+            });
+        std::copy_n(stored.begin() +
+                        static_cast<std::ptrdiff_t>(rows) * static_cast<std::ptrdiff_t>(rowBytes),
+                    rowBytes, stored.begin());
         deflate.add(std::span(filtered).first(static_cast<std::size_t>(rows) * (rowBytes + 1)));
         if (rowsDone) rowsDone(rows);
+        top += rows;
     }
 }
 
@@ -207,22 +255,22 @@ void writePng(OIIO::Filesystem::IOProxy& file, const OutputPart& part,
         data.clear();
     };
     // libpng's strategy for filtered rows.
-    ParallelDeflate deflate(level, Z_FILTERED, std::max(std::thread::hardware_concurrency(), 1u),
-                            [&](std::span<const std::uint8_t> bytes) {
-                                data.insert(data.end(), bytes.begin(), bytes.end());
-                                if (data.size() >= kIdatBytes) flush();
-                            });
+    const unsigned threads = std::max(std::thread::hardware_concurrency(), 1u);
+    ParallelDeflate deflate(level, Z_FILTERED, threads, [&](std::span<const std::uint8_t> bytes) {
+        data.insert(data.end(), bytes.begin(), bytes.end());
+        if (data.size() >= kIdatBytes) flush();
+    });
     const ImageBand first = part.bands(0);
     if (first.images.empty()) throw std::logic_error("a subimage without host images");
     switch (first.images.front().depth()) {
         case pqhost::Depth::k8:
-            filterRows<std::uint8_t>(part, first, eachFilter, deflate, rowsDone);
+            filterRows<std::uint8_t>(part, first, eachFilter, threads, deflate, rowsDone);
             break;
         case pqhost::Depth::k16:
-            filterRows<std::uint16_t>(part, first, eachFilter, deflate, rowsDone);
+            filterRows<std::uint16_t>(part, first, eachFilter, threads, deflate, rowsDone);
             break;
         case pqhost::Depth::kFloat:
-            filterRows<float>(part, first, eachFilter, deflate, rowsDone);
+            filterRows<float>(part, first, eachFilter, threads, deflate, rowsDone);
             break;
     }
     deflate.finish();
