@@ -64,9 +64,11 @@ bool awaitTemporaryFile(const std::filesystem::path& directory) {
     return false;
 }
 
-// A render whose output takes a while to write: the window in which signals arrive.
+// A render whose output takes a while to write: the window in which signals arrive. PNG's
+// slowest coding, since its fast levels write such a frame in a few tens of milliseconds.
 std::vector<std::string> slowRender(const TempDirectory& dir) {
-    return {"render", dir / "in.png", dir / "out.png", "--expand", "2000", "--quiet"};
+    return {"render", dir / "in.png", dir / "out.png", "--expand", "2000", "--compression",
+            "9",      "--quiet"};
 }
 
 pid_t endedProcess() {
