@@ -38,7 +38,7 @@ FrameOutputs::FrameOutputs(const std::filesystem::path& input, InputFile& in,
 
     const CarriedMetadata metadata =
         in.parts.empty() ? CarriedMetadata{}
-                         : readCarriedMetadata(input, in.parts.front().turnedUpright,
+                         : readCarriedMetadata(input, in.format, in.parts.front().turnedUpright,
                                                swapsSides(orientationOf(in.parts.front().spec)));
     for (std::size_t p = 0; p < in.parts.size(); ++p) {
         std::vector<std::unique_ptr<PreparedFrame>>& frames = prepared[p];

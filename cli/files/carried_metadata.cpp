@@ -8,9 +8,10 @@
 
 namespace cli {
 
-CarriedMetadata readCarriedMetadata(const std::filesystem::path& path, bool turnedUpright,
-                                    bool sidesSwapped) {
+CarriedMetadata readCarriedMetadata(const std::filesystem::path& path, std::string_view format,
+                                    bool turnedUpright, bool sidesSwapped) {
     CarriedMetadata metadata;
+    metadata.asStored = format == "jpeg" || format == "webp";
     metadata.exif = readRawExif(path);
     if (metadata.exif && turnedUpright)
         metadata.exif = uprightExif(std::move(*metadata.exif), sidesSwapped);
@@ -22,7 +23,7 @@ CarriedMetadata readCarriedMetadata(const std::filesystem::path& path, bool turn
 }
 
 std::optional<std::string> exifFor(const CarriedMetadata& metadata, const OIIO::ImageSpec& spec) {
-    if (metadata.exif) return metadata.exif;
+    if (metadata.exif || metadata.asStored) return metadata.exif;
     std::vector<char> block;
     OIIO::encode_exif(spec, block);
     // A header and an empty directory.
@@ -32,7 +33,7 @@ std::optional<std::string> exifFor(const CarriedMetadata& metadata, const OIIO::
 }
 
 std::optional<std::string> xmpFor(const CarriedMetadata& metadata, const OIIO::ImageSpec& spec) {
-    if (metadata.xmp) return metadata.xmp;
+    if (metadata.xmp || metadata.asStored) return metadata.xmp;
     std::string packet = OIIO::encode_xmp(spec, true);
     if (packet.empty()) return std::nullopt;
     return packet;

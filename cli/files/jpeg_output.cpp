@@ -202,7 +202,8 @@ bool JpegOutput::writeMetadata() {
     };
     std::optional<std::string> exif = exifFor(metadata_, m_spec);
     // A block larger than a segment holds (a WebP's or PNG's may be): the fields read of it.
-    if (exif && exif->size() + kExifPrefix.size() > kMaxPayload) exif = exifFor({}, m_spec);
+    if (exif && exif->size() + kExifPrefix.size() > kMaxPayload)
+        exif = exifFor(CarriedMetadata{}, m_spec);
     if (exif && !write(kApp1, kExifPrefix, *exif)) return failed("cannot write its EXIF");
     bool profile = false;
     for (const JpegSegment& segment : metadata_.jpegSegments) {

@@ -107,8 +107,8 @@ void writeNoise(const std::filesystem::path& path, int width, int height) {
 }
 
 // A camera's JPEG: OpenImageIO's pixels, its own header segments replaced by the camera's
-// EXIF, XMP and colour profile after the JFIF segment.
-void writeCameraJpeg(const std::filesystem::path& path) {
+// EXIF (unless left out), XMP and colour profile after the JFIF segment.
+void writeCameraJpeg(const std::filesystem::path& path, bool withExif = true) {
     writeNoise(path, kWidth, kHeight);
     const std::string written = contents(path);
     std::string jpeg = written.substr(0, 2);
@@ -120,7 +120,7 @@ void writeCameraJpeg(const std::filesystem::path& path) {
         if (written[at + 1] == '\xE0') jpeg += written.substr(at, 2 + length);
         at += 2 + length;
     }
-    jpeg += segment(0xE1, std::string(cli::kExifPrefix) + cameraExif());
+    if (withExif) jpeg += segment(0xE1, std::string(cli::kExifPrefix) + cameraExif());
     jpeg += segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/", 29) + kXmp);
     jpeg += segment(0xE2, std::string("ICC_PROFILE\0\1\1", 14) + iccProfile());
     jpeg += written.substr(at);
@@ -208,6 +208,19 @@ TEST(ToolMetadata, AWebpHoldsTheProfileExifAndXmpInItsChunksAndGivesThemBack) {
     // And back into WebP, whose profile comes from the TIFF's.
     render(dir / "out.tif", dir / "again.webp");
     EXPECT_EQ(webpChunk(contents(dir / "again.webp"), "ICCP"), iccProfile());
+}
+
+TEST(ToolMetadata, AFileWithoutExifGivesOutputsWithoutExif) {
+    const TempDirectory dir;
+    writeCameraJpeg(dir / "no-exif.jpg", false);
+    render(dir / "no-exif.jpg", dir / "no-exif.webp");
+    for (const char* output : {"out.jpg", "out.webp"})
+        for (const char* input : {"no-exif.jpg", "no-exif.webp"}) {
+            SCOPED_TRACE(std::string(input) + " -> " + output);
+            render(dir / input, dir / output);
+            // None made of OpenImageIO's fields, whose Artist comes from the XMP's creator.
+            EXPECT_EQ(cli::readRawExif(dir / output), std::nullopt);
+        }
 }
 
 std::string littleEndian(std::uint32_t value) {
