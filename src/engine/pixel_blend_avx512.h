@@ -1,7 +1,8 @@
 // The means of pixel_blend_avx2.h two pixels at a time, on AVX-512 lanes: each register holds
 // two pixels' four channels as eight doubles, every lane doing the same double operations in
-// the same order as the other widths. The row renderer's chunks use them; a single pixel
-// takes the AVX2 means. Only for functions compiled for AVX-512 (and AVX2).
+// the same order as the other widths; and the column weights of column_weights.h eight
+// columns at a time. The row renderer's chunks use them; a single pixel takes the AVX2 means.
+// Only for functions compiled for AVX-512 (and AVX2).
 #pragma once
 
 #include <immintrin.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "column_weights.h"
 #include "pixel_blend.h"
 #include "pixel_blend_avx2.h"
 #include "pixel_traits.h"
@@ -115,6 +117,61 @@ struct Avx512Means : Avx2Means {
         const __m512d sum = _mm512_add_pd(addZeroForFloat<Pixel>(widenTwo<Pixel>(at)),
                                           _mm512_mul_pd(widenTwo<Pixel>(pV), _mm512_set1_pd(sV)));
         storeTwo<Pixel>(_mm512_mul_pd(sum, _mm512_set1_pd(reciprocal)), at);
+    }
+};
+
+// Avx2ColumnWeights for two groups of four columns at once, k .. k + 7: a division costs the
+// same on eight lanes as on four.
+struct Avx512ColumnWeights {
+    static constexpr bool kEightAtOnce = true;
+
+    [[PARQUELL_AVX512]] static __m512d smooth(__m512d w) {
+        const __m512d curve = _mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(3.0), _mm512_add_pd(w, w)),
+                                            _mm512_mul_pd(w, w));
+        const __m512d one = _mm512_set1_pd(1.0);
+        const __m512d zero = _mm512_setzero_pd();
+        const __m512d low =
+            _mm512_mask_mov_pd(curve, _mm512_cmp_pd_mask(w, zero, _CMP_LE_OQ), zero);
+        return _mm512_mask_mov_pd(low, _mm512_cmp_pd_mask(w, one, _CMP_GE_OQ), one);
+    }
+
+    // The low four lanes into the first group's field, the high four into the second's.
+    [[PARQUELL_AVX512]] static void put(double* first, double* second, __m512d values) {
+        _mm256_storeu_pd(first, _mm512_castpd512_pd256(values));
+        _mm256_storeu_pd(second, _mm512_extractf64x4_pd(values, 1));
+    }
+
+    [[PARQUELL_AVX512]] static __m512d linear(const ColumnBand& band, A_long k,
+                                              ColumnWeights* groups) {
+        const __m256i n = _mm256_setr_m128i(column_detail::distances(band, k),
+                                            column_detail::distances(band, k + 4));
+        const __m512d linear =
+            _mm512_sub_pd(_mm512_set1_pd(1.0),
+                          _mm512_mul_pd(_mm512_cvtepi32_pd(n), _mm512_set1_pd(band.invWidth)));
+        put(groups[0].linear, groups[1].linear, linear);
+        return linear;
+    }
+
+    [[PARQUELL_AVX512]] static void across(const ColumnBand& band, A_long k,
+                                           ColumnWeights* groups) {
+        const __m512d s = smooth(linear(band, k, groups));
+        put(groups[0].smooth, groups[1].smooth, s);
+        put(groups[0].reciprocal, groups[1].reciprocal,
+            _mm512_div_pd(_mm512_set1_pd(1.0), _mm512_add_pd(s, _mm512_set1_pd(1.0))));
+    }
+
+    [[PARQUELL_AVX512]] static void corner(const ColumnBand& band, A_long k, double sV,
+                                           ColumnWeights* groups) {
+        const __m512d s = smooth(linear(band, k, groups));
+        const __m512d down = _mm512_set1_pd(sV);
+        const __m512d product = _mm512_mul_pd(down, s);
+        const __m512d corner = _mm512_maskz_mov_pd(
+            _mm512_cmp_pd_mask(product, _mm512_setzero_pd(), _CMP_GT_OQ), product);
+        const __m512d sum =
+            _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(s, _mm512_set1_pd(1.0)), down), corner);
+        put(groups[0].smooth, groups[1].smooth, s);
+        put(groups[0].corner, groups[1].corner, corner);
+        put(groups[0].reciprocal, groups[1].reciprocal, _mm512_div_pd(_mm512_set1_pd(1.0), sum));
     }
 };
 

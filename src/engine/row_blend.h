@@ -3,7 +3,7 @@
 // counterpart of blendWithMirrors, pixel for pixel the same bits, its weights worked out
 // four columns at a time. Written once for every lane width: `Means` and `Weights` are
 // Sse2Means and Sse2ColumnWeights, or the AVX2 pair within a function compiled for AVX2, or
-// Avx512Means with the AVX2 weights within one compiled for AVX-512.
+// Avx512Means and Avx512ColumnWeights within one compiled for AVX-512.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +34,12 @@ namespace row_blend_detail {
 template <typename Means>
 inline constexpr bool kTwoAtOnce = requires {
     Means::kTwoAtOnce;
+};
+
+// Weights that fill two groups of four columns at once (Avx512ColumnWeights).
+template <typename Weights>
+inline constexpr bool kEightAtOnce = requires {
+    Weights::kEightAtOnce;
 };
 
 template <typename Pixel>
@@ -84,11 +90,21 @@ template <typename Means, typename Weights, typename Pixel>
     // stores, at other widths, they would wait for the stores to reach the cache.
     const ColumnBand columns = *chunk.columns;
     ColumnWeights chunkWeights[kMaxBlendChunk / 4];
-    for (A_long k = 0; k < count; k += 4) {
-        if (row.inBand) {
-            Weights::corner(columns, k, sV, chunkWeights[k / 4]);
-        } else {
-            Weights::across(columns, k, chunkWeights[k / 4]);
+    if constexpr (kEightAtOnce<Weights>) {
+        for (A_long k = 0; k < count; k += 8) {
+            if (row.inBand) {
+                Weights::corner(columns, k, sV, chunkWeights + k / 4);
+            } else {
+                Weights::across(columns, k, chunkWeights + k / 4);
+            }
+        }
+    } else {
+        for (A_long k = 0; k < count; k += 4) {
+            if (row.inBand) {
+                Weights::corner(columns, k, sV, chunkWeights[k / 4]);
+            } else {
+                Weights::across(columns, k, chunkWeights[k / 4]);
+            }
         }
     }
     const ColumnWeights* weightsOf = chunkWeights;

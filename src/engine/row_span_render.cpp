@@ -72,7 +72,7 @@ template <typename Pixel>
 template <typename Pixel>
 [[gnu::target("avx2,avx512f"), gnu::flatten]] void blendChunkAvx512(
     const BlendChunk<Pixel>& chunk) {
-    blendChunk<Avx512Means, Avx2ColumnWeights>(chunk);
+    blendChunk<Avx512Means, Avx512ColumnWeights>(chunk);
 }
 
 // The blend of `count` output pixels at `to` that already hold their plain samples: plane
