@@ -241,7 +241,7 @@ TEST(TiffWriting, AnInputsXmpPacketIsCarriedByteForByte) {
     TIFFClose(tif);
     ASSERT_EQ(xmlPacketOf(input), packet);
 
-    const cli::CarriedMetadata metadata = cli::readCarriedMetadata(input, false, false);
+    const cli::CarriedMetadata metadata = cli::readCarriedMetadata(input, "tiff", false, false);
     ASSERT_EQ(metadata.xmp, packet);
     for (const char* compression : {"lzw", "jpeg"}) {
         SCOPED_TRACE(compression);
