@@ -1,5 +1,6 @@
 #include "files/tiff_block_writer.h"
 
+#include <malloc.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -290,6 +291,9 @@ void TiffBlockWriter::write(unsigned threads, const std::function<int(int)>& row
         for (unsigned i = 1; i < workers; ++i) pool.emplace_back(work, i);
         work(0);
         for (std::thread& thread : pool) thread.join();
+        // Each thread's allocator arena keeps what its blocks let go of; handed back, the
+        // frame's peak does not grow by an arena's worth for every thread.
+        malloc_trim(0);
         for (int band = 0; band < bands; ++band) {
             Band& b = done[static_cast<std::size_t>(band)];
             if (b.failure) std::rethrow_exception(b.failure);
