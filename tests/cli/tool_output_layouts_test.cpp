@@ -45,13 +45,6 @@ const Input kInputs[] = {{".tif", OIIO::TypeDesc::UINT8},
 
 const char* const kOutputs[] = {".png", ".jpg", ".webp", ".tif", ".dpx", ".exr"};
 
-// The walk looks for assertions and leftovers, not leaks, which the other suites check. Under
-// AddressSanitizer, LeakSanitizer's own tracer crashes at exit after a 16-bit TIFF is written
-// to JPEG from this process (never when the tool runs alone), failing a run that wrote a whole
-// file; the sanitizer's other checks stay on.
-const ToolRunOptions kNoLeakCheck{
-    .environment = {"ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0"}};
-
 class ToolOutputLayouts : public ::testing::TestWithParam<Layout> {};
 
 // Each layout at each input depth into each format, at the depth it takes from the input.
@@ -72,8 +65,7 @@ TEST_P(ToolOutputLayouts, EveryFormatWritesTheLayoutWholeOrRefusesItByName) {
             const std::filesystem::path outputs = dir / "out";
             std::filesystem::create_directory(outputs);
             const std::filesystem::path out = outputs / (std::string("out") + extension);
-            const ToolRun run =
-                runTool({"render", in, out, "--right", "2", "--quiet"}, kNoLeakCheck);
+            const ToolRun run = runTool({"render", in, out, "--right", "2", "--quiet"});
             EXPECT_EQ(run.signal, 0) << run.err;
             if (run.status == 0) {
                 EXPECT_EQ(entriesOf(outputs), std::vector<std::string>{out.filename()});
