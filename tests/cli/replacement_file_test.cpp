@@ -18,16 +18,10 @@
 
 #include "base/cli_error.h"
 #include "outputs/interrupted_writes.h"
+#include "file_text.h"
 #include "temp_directory.h"
 
 namespace {
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(ReplacementFile, TheTargetChangesOnlyWhenTheNewFileIsCommitted) {
     const TempDirectory dir;

@@ -11,24 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"
 
 namespace {
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string lastLine(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    const std::size_t newline = text.find_last_of('\n');
-    return newline == std::string::npos ? text : text.substr(newline + 1);
-}
 
 bool namesTheShortage(const std::string& message) {
     for (const char* shortage : {"out of memory", "cannot start threads"})

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ae_effect.h"
+#include "file_text.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"
@@ -24,11 +25,6 @@ constexpr int kHeight = 40;
 // 32 x 220 pixels out: four bands of the writer's 64-row strips when bands take 2 KiB.
 const std::vector<std::string> kExpansion{"--left", "5",      "--right", "3",      "--up",
                                           "30",     "--down", "150",     "--quiet"};
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A kWidth x kHeight file with the subimages `specs` describe (sizes set here), every sample
 // one that the file's type stores exactly.

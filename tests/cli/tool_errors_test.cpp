@@ -9,25 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"
 
 namespace {
-
-std::string lastLine(const std::string& text) {
-    std::string trimmed = text;
-    while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
-    return trimmed.substr(
-        trimmed.find_last_of('\n') == std::string::npos ? 0 : trimmed.find_last_of('\n') + 1);
-}
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct BadCase {
     const char* what;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/cli_error.h"
+#include "file_text.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr int kWidth = 20;
 constexpr int kHeight = 18;
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A sample of pixel i, channel c that the file's type stores exactly and that tells every
 // pixel and channel apart.

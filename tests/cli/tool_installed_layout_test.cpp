@@ -8,17 +8,13 @@
 #include <iterator>
 #include <string>
 
+#include "file_text.h"
 #include "temp_directory.h"
 #include "tool_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A copy of the built tool in <prefix>/bin, with the effect under the prefix or not at all.
 fs::path installedTool(const TempDirectory& prefix, bool withEffect) {

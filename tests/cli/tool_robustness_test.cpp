@@ -19,24 +19,12 @@
 #include <thread>
 
 #include "sequences/frame_memory.h"
+#include "file_text.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"
 
 namespace {
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string lastLine(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    const std::size_t newline = text.find_last_of('\n');
-    return newline == std::string::npos ? text : text.substr(newline + 1);
-}
 
 void writeNoise(const std::filesystem::path& path, int side) {
     std::vector<std::uint8_t> samples(static_cast<std::size_t>(side * side * 4));

@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "temp_directory.h"
 #include "test_images.h"
 #include "tool_runner.h"
 
 namespace {
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::uint16_t> samples(std::size_t count) {
     std::vector<std::uint16_t> values(count);
