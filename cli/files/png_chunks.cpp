@@ -17,6 +17,9 @@ namespace {
 constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::array<std::string_view, 10> kKeptChunks{"gAMA", "cHRM", "sRGB", "iCCP", "pHYs",
                                                        "tEXt", "zTXt", "iTXt", "tIME", "eXIf"};
+constexpr char kIccProfile[] = "ICCProfile";
+// The name an iCCP chunk gives a profile carried from another format, as OpenImageIO names it.
+constexpr char kIccKeyword[] = "Embedded Profile";
 // XMP's keyword in an iTXt chunk, its null after it.
 constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
 constexpr std::array<std::string_view, 3> kTextChunks{"tEXt", "zTXt", "iTXt"};
@@ -64,6 +67,28 @@ PngMetadata keptChunks(std::istream& in) {
     return metadata;
 }
 
+// The profile as the input holds it, compressed as an iCCP chunk is: libpng's own iCCP
+// refuses profiles it judges malformed (an illuminant other than D50), which the input's
+// format carried all the same.
+std::optional<PngChunk> iccpChunk(const OIIO::ImageSpec& spec) {
+    const OIIO::ParamValue* profile = spec.find_attribute(kIccProfile);
+    if (profile == nullptr || profile->type().basetype != OIIO::TypeDesc::UINT8 ||
+        profile->type().numelements() == 0)
+        return std::nullopt;
+    const auto* bytes = static_cast<const Bytef*>(profile->data());
+    const uLong size = static_cast<uLong>(profile->type().numelements());
+    uLongf packedSize = compressBound(size);
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, bytes, size,
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw Failure("cannot compress the colour profile for PNG");
+    packed.resize(packedSize);
+    // The profile's name, its null, then compression method 0 (deflate).
+    std::string data(kIccKeyword, sizeof kIccKeyword);
+    data.push_back('\0');
+    return PngChunk{"iCCP", data + packed};
+}
+
 bool writersOwnText(const PngChunk& chunk) {
     return std::find(kTextChunks.begin(), kTextChunks.end(), chunk.type) != kTextChunks.end() &&
            chunk.data.starts_with("oiio:");
@@ -89,6 +114,7 @@ PngMetadata encodedPngMetadata(const OIIO::ImageSpec& spec) {
     OIIO::ImageSpec pixel(1, 1, spec.nchannels, spec.format);
     pixel.alpha_channel = spec.alpha_channel;
     pixel.extra_attribs = spec.extra_attribs;
+    pixel.erase_attribute(kIccProfile);  // written by pngMetadataFor, as the input holds it
     std::vector<unsigned char> bytes;
     OIIO::Filesystem::IOVecOutput memory(bytes);
     const std::vector<unsigned char> zeros(8, 0);
@@ -120,6 +146,8 @@ PngMetadata pngMetadataFor(const std::optional<PngMetadata>& input, const Carrie
         return kept;
     }
     PngMetadata made = encodedPngMetadata(spec);
+    if (std::optional<PngChunk> profile = iccpChunk(spec))
+        made.beforeImage.insert(made.beforeImage.begin(), std::move(*profile));
     if (const std::optional<std::string> exif = exifFor(metadata, spec)) {
         std::erase_if(made.beforeImage, [](const PngChunk& c) { return c.type == "eXIf"; });
         made.beforeImage.push_back({"eXIf", *exif});

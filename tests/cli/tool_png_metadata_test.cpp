@@ -233,3 +233,47 @@ TEST(ToolPngMetadata, APngTurnedUprightHasOrientationOneAndItsPixelSizeTurned) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string inflated(const std::string& packed) {
+    std::string out(1 << 16, '\0');
+    uLongf size = static_cast<uLongf>(out.size());
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                   reinterpret_cast<const Bytef*>(packed.data()),
+                   static_cast<uLong>(packed.size())) != Z_OK)
+        return "not a zlib stream";
+    out.resize(size);
+    return out;
+}
+
+// Another format's colour profile reaches the PNG as the file holds it, one that libpng
+// judges malformed (an illuminant other than D50) included, which its writer refused.
+TEST(ToolPngMetadata, AnotherFormatsProfileIsWrittenAsItStoresIt) {
+    const TempDirectory dir;
+    std::string profile(132, '\0');
+    profile.replace(36, 4, "acsp");  // the signature; the illuminant at 68 left zero
+    profile.replace(12, 8, "mntrRGB ");
+    profile[3] = static_cast<char>(profile.size());
+    OIIO::ImageSpec spec(6, 4, 3, OIIO::TypeDesc::UINT8);
+    spec.attribute("ICCProfile", OIIO::TypeDesc(OIIO::TypeDesc::UINT8, static_cast<int>(profile.size())),
+                   profile.data());
+    const std::vector<unsigned char> pixels(6 * 4 * 3, 90);
+    auto out = OIIO::ImageOutput::create("tif");
+    ASSERT_TRUE(out && out->open((dir / "profiled.tif").string(), spec) &&
+                out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) && out->close());
+
+    const ToolRun run =
+        runTool({"render", dir / "profiled.tif", dir / "out.png", "--expand", "2", "--quiet"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const Chunks chunks = chunksOf(dir / "out.png");
+    const auto iccp = std::find_if(chunks.before.begin(), chunks.before.end(),
+                                   [](const Chunk& c) { return c.first == "iCCP"; });
+    ASSERT_NE(iccp, chunks.before.end());
+    const std::string name("Embedded Profile\0\0", 18);  // its null, then deflate
+    ASSERT_EQ(iccp->second.substr(0, name.size()), name);
+    EXPECT_EQ(inflated(iccp->second.substr(name.size())), profile);
+}
+
+}  // namespace
