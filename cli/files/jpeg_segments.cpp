@@ -2,17 +2,14 @@
 
 #include <fstream>
 
+#include "files/jpeg_markers.h"
 #include "files/raw_exif.h"
 
 namespace cli {
 namespace {
 
-constexpr unsigned char kMarker = 0xFF;
-constexpr unsigned char kStartOfImage = 0xD8;
-constexpr unsigned char kStartOfScan = 0xDA;
-constexpr unsigned char kEndOfImage = 0xD9;
+using namespace jpeg;  // the markers
 constexpr unsigned char kApp0 = 0xE0;
-constexpr unsigned char kApp1 = 0xE1;
 constexpr unsigned char kApp2 = 0xE2;
 constexpr unsigned char kApp14 = 0xEE;
 constexpr unsigned char kLastApp = 0xEF;

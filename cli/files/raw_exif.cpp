@@ -5,16 +5,13 @@
 #include <fstream>
 #include <utility>
 
+#include "files/jpeg_markers.h"
 #include "files/webp_chunks.h"
 
 namespace cli {
 namespace {
 
-constexpr unsigned char kMarker = 0xFF;
-constexpr unsigned char kStartOfImage = 0xD8;
-constexpr unsigned char kStartOfScan = 0xDA;
-constexpr unsigned char kEndOfImage = 0xD9;
-constexpr unsigned char kApp1 = 0xE1;
+using namespace jpeg;  // the markers
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 constexpr std::uint16_t kOrientationTag = 0x0112;
