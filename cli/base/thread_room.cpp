@@ -28,4 +28,15 @@ void ensureThreadsCanStart(unsigned count) {
     if (!roomForAll) throw Failure(kCannotStartThreads);
 }
 
+void runOnThreads(unsigned count, const std::function<void(unsigned)>& work) {
+    std::vector<std::jthread> threads;
+    try {
+        if (count > 1) threads.reserve(count - 1);
+        for (unsigned i = 1; i < count; ++i) threads.emplace_back(work, i);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    work(0);
+}  // the threads join as they go
+
 }  // namespace cli

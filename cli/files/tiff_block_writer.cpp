@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/cli_error.h"
+#include "base/thread_room.h"
 
 namespace cli {
 namespace {
@@ -287,13 +288,16 @@ void TiffBlockWriter::write(unsigned threads, const std::function<int(int)>& row
             }
         };
         const unsigned workers = std::min(threads, static_cast<unsigned>(bands));
-        std::vector<std::thread> pool;
-        for (unsigned i = 1; i < workers; ++i) pool.emplace_back(work, i);
-        work(0);
-        for (std::thread& thread : pool) thread.join();
+        runOnThreads(workers, work);
         // Each thread's allocator arena keeps what its blocks let go of; handed back, the
-        // frame's peak does not grow by an arena's worth for every thread.
-        malloc_trim(0);
+        // frame's peak does not grow by an arena's worth for every thread. One frame at a
+        // time: where the sanitizers' allocator serves malloc, glibc's sets itself up on this
+        // first call, which is not safe on two threads at once.
+        {
+            static std::mutex trimming;
+            const std::lock_guard lock(trimming);
+            malloc_trim(0);
+        }
         for (int band = 0; band < bands; ++band) {
             Band& b = done[static_cast<std::size_t>(band)];
             if (b.failure) std::rethrow_exception(b.failure);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/cli_error.h"
+#include "base/thread_room.h"
 
 namespace cli {
 namespace {
@@ -160,15 +161,7 @@ void onThreads(const std::filesystem::path& path, int subimage, unsigned workers
             stopAt = 0;
         }
     };
-    if (workers <= 1) {
-        run();
-    } else {
-        std::vector<std::thread> threads;
-        threads.reserve(workers - 1);
-        for (unsigned i = 1; i < workers; ++i) threads.emplace_back(run);
-        run();
-        for (std::thread& thread : threads) thread.join();
-    }
+    runOnThreads(workers, [&run](unsigned) { run(); });
     if (failure) std::rethrow_exception(failure);
 }
 
