@@ -33,12 +33,12 @@ CarriedMetadata readCarriedMetadata(const std::filesystem::path& path, std::stri
                                     bool turnedUpright, bool sidesSwapped);
 
 // The EXIF block an output of `spec` holds: the one carried, else (for an input that stores
-// its fields in its own way, as TIFF does) one encoded from the spec's fields; nothing when
+// its fields in its own way, as TIFF does) one encoded from the image header's fields; nothing when
 // there are none.
 std::optional<std::string> exifFor(const CarriedMetadata& metadata, const OIIO::ImageSpec& spec);
 
 // The XMP packet an output of `spec` holds: the one carried, else (as for EXIF) one encoded
-// from the spec's XMP fields; nothing when there are none.
+// from the image header's XMP fields; nothing when there are none.
 std::optional<std::string> xmpFor(const CarriedMetadata& metadata, const OIIO::ImageSpec& spec);
 
 }  // namespace cli

@@ -131,8 +131,8 @@ struct OutputPart {
     std::vector<ChannelPlace> places;  // one per channel of spec
     ImageBands bands;                  // the host images, spec.height rows in all
     CarriedMetadata metadata;          // the input's, as it stores it (a first subimage's)
-    // A PNG input's chunks, written as they are; none: made from spec's attributes and the
-    // metadata.
+    // A PNG input's chunks, written as they are; none: made from the image header's attributes and
+    // the metadata.
     std::optional<PngMetadata> pngChunks;
     unsigned threads = 0;  // that compress a TIFF's strips or tiles; 0: one per core
 };

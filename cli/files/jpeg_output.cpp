@@ -84,7 +84,7 @@ bool guarded(JpegOutput::Coder& coder, Call call) {
     return true;
 }
 
-// The chroma planes' sampling of the spec's "jpeg:subsampling": horizontal, vertical.
+// The chroma planes' sampling of the image header's "jpeg:subsampling": horizontal, vertical.
 std::pair<int, int> chromaSampling(const OIIO::ImageSpec& spec) {
     const std::string asked = spec.get_string_attribute("jpeg:subsampling");
     if (asked == "4:4:4") return {1, 1};

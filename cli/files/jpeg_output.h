@@ -18,12 +18,12 @@ namespace cli {
 // The attribute (an int) that asks for progressive scans.
 constexpr char kProgressiveAttribute[] = "jpeg:progressive";
 
-// Writes grey or RGB 8-bit images, row after row from the top, at the quality of the spec's
-// "compression" ("jpeg:95"), with its "jpeg:subsampling" (4:2:0 unless it says otherwise),
-// its resolution in the JFIF header. Its metadata: the EXIF block as carried (else encoded
-// from the spec's EXIF fields), a JPEG input's own segments as they are (else the XMP packet
-// carried, else XMP from the spec's fields), the spec's colour profile where no segment holds
-// one.
+// Writes grey or RGB 8-bit images, row after row from the top, at the quality of the image header's
+// "compression" ("jpeg:95"), with its "jpeg:subsampling" (4:2:0 unless it says otherwise), its
+// resolution in the JFIF header. Its metadata: the EXIF block as carried (else encoded from the
+// image header's EXIF fields), a JPEG input's own segments as they are (else the XMP packet
+// carried, else XMP from the image header's fields), the image header's colour profile where no
+// segment holds one.
 class JpegOutput final : public OIIO::ImageOutput {
 public:
     explicit JpegOutput(CarriedMetadata metadata);

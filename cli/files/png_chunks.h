@@ -43,11 +43,11 @@ std::optional<PngMetadata> readPngMetadata(const std::filesystem::path& path);
 // attributes (oiio:*) as text. For an input that is no PNG.
 PngMetadata encodedPngMetadata(const OIIO::ImageSpec& spec);
 
-// The chunks of a PNG output of `spec`: a PNG input's kept chunks (`input`), its eXIf the
-// carried EXIF, and where the image was turned upright its pHYs turned with it (the sides
-// swapped when `sidesSwapped`); for an input of another format, the chunks OpenImageIO makes
-// of spec's attributes, the EXIF block exifFor gives as eXIf and the carried XMP packet as
-// iTXt "XML:com.adobe.xmp".
+// The chunks of a PNG output of `spec`: a PNG input's kept chunks (`input`), its eXIf the carried
+// EXIF, and where the image was turned upright its pHYs turned with it (the sides swapped when
+// `sidesSwapped`); for an input of another format, the chunks OpenImageIO makes of the image
+// header's attributes, the EXIF block exifFor gives as eXIf and the carried XMP packet as iTXt
+// "XML:com.adobe.xmp".
 PngMetadata pngMetadataFor(const std::optional<PngMetadata>& input, const CarriedMetadata& metadata,
                            const OIIO::ImageSpec& spec, bool turnedUpright, bool sidesSwapped);
 

@@ -17,10 +17,10 @@ namespace cli {
 // libwebp's trade of speed for size, 0 (fast) to 6 (small).
 constexpr int kWebpMethod = 4;
 
-// Writes RGB or RGBA 8-bit images, lossy at the quality of the spec's "compression"
+// Writes RGB or RGBA 8-bit images, lossy at the quality of the image header's "compression"
 // ("webp:95"). The encoder takes the whole image, so the rows are held until the file closes.
-// Its metadata: the spec's colour profile, the EXIF block as carried (else encoded from the
-// spec's EXIF fields), the XMP packet as carried (else XMP from the spec's fields).
+// Its metadata: the image header's colour profile, the EXIF block as carried (else encoded from the
+// image header's EXIF fields), the XMP packet as carried (else XMP from the image header's fields).
 class WebpOutput final : public OIIO::ImageOutput {
 public:
     explicit WebpOutput(CarriedMetadata metadata);
